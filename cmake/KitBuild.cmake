@@ -1,0 +1,60 @@
+# Shared compile settings and the helpers that register tests in either build.
+
+if(KIT_WIN32)
+  enable_language(RC)
+  # ANSI only; XP-era API level is all the programs use.
+  add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0501 WINVER=0x0501 _WIN32_IE=0x0600)
+  add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-cast-function-type
+                      -ffunction-sections -fdata-sections)
+  # Each .exe runs on a plain Windows: no runtime DLLs.
+  add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--gc-sections)
+  set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
+  set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
+  # GoogleTest from the source Debian ships, cross-built for the target.
+  set(KIT_GTEST_SOURCE "/usr/src/googletest" CACHE PATH "googletest source tree")
+  set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${KIT_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  # googletest's own warnings are not ours to fix.
+  foreach(t gtest gtest_main)
+    target_compile_options(${t} PRIVATE -w)
+  endforeach()
+else()
+  add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+  option(KIT_SANITIZE "Build host code with AddressSanitizer and UBSan" ON)
+  if(KIT_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+  endif()
+  find_package(GTest REQUIRED)
+endif()
+
+# kit_test(NAME name SOURCES ... LIBS ...)
+# One CTest test per test program. In the win32 build it runs under Wine
+# through tests/wine-run.sh (the emulator), in a throw-away prefix.
+function(kit_test)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;ARGS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  if(KIT_WIN32)
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} gtest gtest_main)
+  else()
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  endif()
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME} ${T_ARGS})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
+endfunction()
+
+# Embeds text form files as RCDATA named after their class in upper case.
+# kit_forms(target FORM_DIR dir FORMS TMainForm.dfm ...)
+function(kit_windows_gui target)
+  if(KIT_WIN32)
+    target_link_options(${target} PRIVATE -mwindows)
+    if(CMAKE_BUILD_TYPE STREQUAL "Release" OR CMAKE_BUILD_TYPE STREQUAL "MinSizeRel")
+      target_link_options(${target} PRIVATE -s)
+    endif()
+  endif()
+endfunction()

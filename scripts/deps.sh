@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Installs what a fresh Debian 12 machine lacks to build and test the kit:
+# the i686 cross compiler, Wine with 32-bit support, Xvfb, socat, and the
+# source packages of libjpeg-turbo (cross-built later by cmake/).
+# Safe to run again: it installs only what is missing.
+set -euo pipefail
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+pkgs=(
+  cmake ninja-build g++ clang libclang-rt-14-dev
+  mingw-w64 g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
+  wine wine32 wine64 xvfb x11-utils x11-apps imagemagick socat nasm dpkg-dev
+  googletest libgtest-dev hyperfine time
+)
+
+missing=()
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $SUDO dpkg --add-architecture i386
+  need_update=1
+fi
+
+# deb-src entries, taken from the machine's own Debian sources, so that
+# `apt-get source` can fetch libjpeg-turbo and googletest.
+src_list=/etc/apt/sources.list.d/kit-deb-src.sources
+if [ ! -f "$src_list" ] && [ -f /etc/apt/sources.list.d/debian.sources ]; then
+  sed -e 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
+    | $SUDO tee "$src_list" >/dev/null
+  need_update=1
+elif [ ! -f "$src_list" ] && [ -f /etc/apt/sources.list ] && ! grep -q '^deb-src' /etc/apt/sources.list; then
+  grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' \
+    | sed 's/^/Types: x\n/;d' >/dev/null || true
+  grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' | $SUDO tee /etc/apt/sources.list.d/kit-deb-src.list >/dev/null
+  $SUDO touch "$src_list"
+  need_update=1
+fi
+
+for p in "${pkgs[@]}"; do
+  arch_p="$p"
+  [ "$p" = wine32 ] && arch_p="wine32:i386"
+  if ! dpkg-query -W -f='${Status}' "$arch_p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$arch_p")
+  fi
+done
+
+if [ ${#missing[@]} -gt 0 ] || [ "${need_update:-0}" = 1 ]; then
+  $SUDO apt-get update -q
+fi
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi

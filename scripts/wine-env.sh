@@ -1,0 +1,53 @@
+# Sourced by the build and test scripts: the Wine settings every run shares,
+# and the template prefix that throw-away test prefixes are copied from.
+# Never touches the user's own ~/.wine.
+export WINEARCH=win32
+export WINEDEBUG=${WINEDEBUG:--all}
+# No desktop entries, no Mono or Gecko install prompts.
+export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
+
+KIT_ROOT=${KIT_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
+KIT_BUILD=${KIT_BUILD:-$KIT_ROOT/build}
+export KIT_WINE_TEMPLATE=${KIT_WINE_TEMPLATE:-$KIT_BUILD/wine/template}
+
+# Makes the template prefix once; later runs reuse it.
+kit_make_template() {
+  local t=$KIT_WINE_TEMPLATE
+  if [ -f "$t/.kit-ready" ]; then return 0; fi
+  rm -rf "$t"; mkdir -p "$(dirname "$t")"
+  echo "Creating the Wine template prefix in $t"
+  (
+    export WINEPREFIX=$t
+    wineboot -i >/dev/null 2>&1 </dev/null
+    # Without a window manager every window close waits 2 s; unmanaged avoids it.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d Y /f >/dev/null 2>&1 </dev/null
+    wineserver -w
+  )
+  touch "$t/.kit-ready"
+}
+
+# Starts Xvfb on a free display unless one is given; sets DISPLAY and KIT_XVFB_PID.
+kit_start_xvfb() {
+  if [ -n "${DISPLAY:-}" ] && [ -z "${KIT_FORCE_XVFB:-}" ]; then return 0; fi
+  local n
+  for n in $(seq 90 140); do
+    if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then
+      Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 </dev/null &
+      KIT_XVFB_PID=$!
+      local i
+      for i in $(seq 1 100); do
+        [ -e /tmp/.X11-unix/X$n ] && break
+        sleep 0.05
+      done
+      export DISPLAY=:$n
+      return 0
+    fi
+  done
+  echo "No free X display number for Xvfb" >&2
+  return 1
+}
+
+kit_stop_xvfb() {
+  if [ -n "${KIT_XVFB_PID:-}" ]; then kill "$KIT_XVFB_PID" 2>/dev/null || true; wait "$KIT_XVFB_PID" 2>/dev/null || true; fi
+}
