@@ -30,8 +30,7 @@ if [ ! -f "$src_list" ] && [ -f /etc/apt/sources.list.d/debian.sources ]; then
   need_update=1
 elif [ ! -f "$src_list" ] && [ -f /etc/apt/sources.list ] && ! grep -q '^deb-src' /etc/apt/sources.list; then
   grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' \
-    | sed 's/^/Types: x\n/;d' >/dev/null || true
-  grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' | $SUDO tee /etc/apt/sources.list.d/kit-deb-src.list >/dev/null
+    | $SUDO tee /etc/apt/sources.list.d/kit-deb-src.list >/dev/null
   $SUDO touch "$src_list"
   need_update=1
 fi

@@ -1,0 +1,28 @@
+// TObject: the root of the class library's classes. Class names are compared
+// the way the class library compares them (without regard to letter case),
+// because programs recognise one another's objects by name.
+#pragma once
+
+#include <cstring>
+#include <string_view>
+
+class TObject {
+public:
+    TObject() = default;
+    TObject(const TObject&) = delete;
+    TObject& operator=(const TObject&) = delete;
+    virtual ~TObject() = default;
+
+    virtual const char* ClassName() const noexcept { return "TObject"; }
+    bool ClassNameIs(std::string_view name) const noexcept {
+        std::string_view own = ClassName();
+        if (own.size() != name.size()) return false;
+        for (size_t i = 0; i < own.size(); ++i) {
+            char a = own[i], b = name[i];
+            if (a >= 'a' && a <= 'z') a = char(a - 32);
+            if (b >= 'a' && b <= 'z') b = char(b - 32);
+            if (a != b) return false;
+        }
+        return true;
+    }
+};

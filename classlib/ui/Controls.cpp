@@ -1,0 +1,811 @@
+// Controls; see Controls.h for the dispatch and painting model.
+#include "ui/Controls.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/Forms.h"
+
+namespace {
+
+constexpr char kObjectProp[] = "ClassLib.Object";
+thread_local TWinControl* t_creating = nullptr;
+
+int RoundHalfEven(double v) { return int(std::nearbyint(v)); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TSizeConstraints
+
+void TSizeConstraints::Apply(int& width, int& height) const noexcept {
+    if (MaxWidth > 0 && width > MaxWidth) width = MaxWidth;
+    if (MinWidth > 0 && width < MinWidth) width = MinWidth;
+    if (MaxHeight > 0 && height > MaxHeight) height = MaxHeight;
+    if (MinHeight > 0 && height < MinHeight) height = MinHeight;
+}
+
+// ---------------------------------------------------------------------------
+// TControl
+
+TControl::TControl(TComponent* owner) : TComponent(owner) {
+    m_font.OnChange = [this] {
+        if (!m_inheriting) m_parentFont = false;
+        FontChanged();
+    };
+}
+
+TControl::~TControl() {
+    Destroying();
+    m_font.OnChange = nullptr;
+    if (m_parent) m_parent->RemoveControl(this);
+}
+
+void TControl::SetParentComponent(TComponent* parent) {
+    if (auto* w = dynamic_cast<TWinControl*>(parent)) SetParent(w);
+}
+
+void TControl::SetParent(TWinControl* parent) {
+    if (parent == m_parent) return;
+    if (parent == this) throw EInvalidOperation("A control cannot have itself as its parent");
+    if (m_parent) m_parent->RemoveControl(this);
+    if (parent) parent->InsertControl(this);
+}
+
+bool TControl::Showing() const noexcept {
+    for (const TControl* c = this; c; c = c->m_parent)
+        if (!c->m_visible) return false;
+    return true;
+}
+
+void TControl::DoSetBounds(int left, int top, int width, int height) {
+    m_constraints.Apply(width, height);
+    if (width < 0) width = 0;
+    if (height < 0) height = 0;
+    bool sizeChanged = width != m_width || height != m_height;
+    bool moved = left != m_left || top != m_top;
+    if (!sizeChanged && !moved) return;
+    if (!IsWindowed() && m_parent && m_visible) m_parent->Invalidate();  // the old place
+    m_left = left;
+    m_top = top;
+    m_width = width;
+    m_height = height;
+    UpdateWindowBounds();
+    if (!IsWindowed()) Invalidate();
+    BoundsChanged(sizeChanged);
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    DoSetBounds(left, top, width, height);
+    if (!HasState(csLoading)) UpdateAnchorRules();
+    if (m_align != alNone) RequestAlign();
+}
+
+void TControl::SetBoundsFromParent(int left, int top, int width, int height) {
+    DoSetBounds(left, top, width, height);
+}
+
+void TControl::UpdateAnchorRules() {
+    if (!m_parent) {
+        m_anchorRules.valid = false;
+        return;
+    }
+    RECT pr = m_parent->ClientRect();
+    m_anchorRules = {true, m_left, m_top, m_width, m_height, pr.right - pr.left, pr.bottom - pr.top};
+}
+
+void TControl::ApplyAnchors(int pw, int ph) {
+    if (!m_anchorRules.valid || m_align != alNone) return;
+    const AnchorRules& r = m_anchorRules;
+    int left = m_left, top = m_top, width = m_width, height = m_height;
+    bool l = m_anchors & (1u << akLeft), rt = m_anchors & (1u << akRight);
+    bool t = m_anchors & (1u << akTop), b = m_anchors & (1u << akBottom);
+    if (l && rt) {
+        left = r.left;
+        width = r.width + (pw - r.parentWidth);
+    } else if (rt) {
+        left = r.left + (pw - r.parentWidth);
+    } else if (!l && r.parentWidth > 0) {
+        // Neither side: the centre keeps its proportion of the parent's width.
+        left = RoundHalfEven((r.left + r.width / 2.0) * pw / r.parentWidth - width / 2.0);
+    }
+    if (t && b) {
+        top = r.top;
+        height = r.height + (ph - r.parentHeight);
+    } else if (b) {
+        top = r.top + (ph - r.parentHeight);
+    } else if (!t && r.parentHeight > 0) {
+        top = RoundHalfEven((r.top + r.height / 2.0) * ph / r.parentHeight - height / 2.0);
+    }
+    DoSetBounds(left, top, width, height);
+}
+
+void TControl::SetAlign(TAlign a) {
+    if (a == m_align) return;
+    m_align = a;
+    RequestAlign();
+}
+
+void TControl::SetAnchors(TAnchors a) {
+    if (a == m_anchors) return;
+    m_anchors = a;
+    if (!HasState(csLoading)) UpdateAnchorRules();
+}
+
+void TControl::ConstraintsChanged() {
+    DoSetBounds(m_left, m_top, m_width, m_height);
+}
+
+void TControl::RequestAlign() {
+    if (m_parent) m_parent->Realign();
+}
+
+void TControl::SetVisible(bool v) {
+    if (v == m_visible) return;
+    m_visible = v;
+    VisibleChanged();
+}
+
+void TControl::VisibleChanged() {
+    if (m_parent) {
+        m_parent->Invalidate();
+        if (m_align != alNone) m_parent->Realign();
+    }
+}
+
+void TControl::SetEnabled(bool v) {
+    if (v == m_enabled) return;
+    m_enabled = v;
+    EnabledChanged();
+}
+
+void TControl::SetCaption(std::string_view text) {
+    if (text == m_caption) return;
+    m_caption = std::string(text);
+    TextChanged();
+}
+
+void TControl::SetColor(TColor c) {
+    if (!m_inheriting) m_parentColor = false;
+    if (c == m_color) return;
+    m_color = c;
+    ColorChanged();
+}
+
+void TControl::SetParentColor(bool v) {
+    m_parentColor = v;
+    if (v && m_parent) {
+        m_inheriting = true;
+        SetColor(m_parent->Color());
+        m_inheriting = false;
+    }
+}
+
+void TControl::SetParentFont(bool v) {
+    m_parentFont = v;
+    if (v && m_parent) {
+        m_inheriting = true;
+        m_font.Assign(m_parent->Font());
+        m_inheriting = false;
+    }
+}
+
+void TControl::Click() {
+    if (OnClick) OnClick(this);
+}
+
+void TControl::Invalidate() {
+    if (!m_parent || !m_parent->HandleAllocated() || !m_visible) return;
+    RECT r = BoundsRect();
+    InvalidateRect(m_parent->WindowHandle(), &r, TRUE);
+}
+
+void TControl::Repaint() {
+    Invalidate();
+    if (m_parent && m_parent->HandleAllocated()) UpdateWindow(m_parent->WindowHandle());
+}
+
+void TControl::MouseDown(TMouseButton button, unsigned shift, int x, int y) {
+    if (button == mbLeft) m_mouseDown = true;
+    if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+}
+
+void TControl::MouseUp(TMouseButton button, unsigned shift, int x, int y) {
+    bool wasDown = m_mouseDown && button == mbLeft;
+    m_mouseDown = false;
+    if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
+    // A click is a press and release inside the control.
+    if (wasDown && x >= 0 && y >= 0 && x < m_width && y < m_height) Click();
+}
+
+void TControl::MouseMove(unsigned shift, int x, int y) {
+    if (OnMouseMove) OnMouseMove(this, shift, x, y);
+}
+
+LRESULT TControl::Perform(UINT msg, WPARAM wp, LPARAM lp) { return 0; }
+
+void TControl::Loaded() {
+    TComponent::Loaded();
+    UpdateAnchorRules();
+}
+
+const TPropTable& TControl::ClassProps() {
+    static const TPropTable t(&TComponent::ClassProps(), {
+        {"Left", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->SetLeft(r.Integer(v)); }},
+        {"Top", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->SetTop(r.Integer(v)); }},
+        {"Width", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->SetWidth(r.Integer(v)); }},
+        {"Height", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->SetHeight(r.Integer(v)); }},
+        {"ClientWidth", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->SetClientWidth(r.Integer(v)); }},
+        {"ClientHeight", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->SetClientHeight(r.Integer(v)); }},
+        {"Align", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->SetAlign(TAlign(r.Enum(v, kAlignNames))); }},
+        {"Anchors", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->SetAnchors(r.Set(v, kAnchorNames)); }},
+        {"Caption", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->SetCaption(r.String(v)); }},
+        {"Color", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->SetColor(r.Color(v)); }},
+        {"ParentColor", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->SetParentColor(r.Boolean(v)); }},
+        {"ParentFont", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->SetParentFont(r.Boolean(v)); }},
+        {"Enabled", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->SetEnabled(r.Boolean(v)); }},
+        {"Visible", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->SetVisible(r.Boolean(v)); }},
+        {"Hint", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->SetHint(r.String(v)); }},
+        {"Font.Name", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->Font().SetName(r.String(v)); }},
+        {"Font.Height", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->Font().SetHeight(r.Integer(v)); }},
+        {"Font.Size", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->Font().SetSize(r.Integer(v)); }},
+        {"Font.Color", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->Font().SetColor(r.Color(v)); }},
+        {"Font.Style", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->Font().SetStyle(r.Set(v, kFontStyleNames)); }},
+        {"Font.Charset", [](TComponent* c, const FormValue& v, TReader& r) {
+             static constexpr TEnumName kCharsets[] = {{"ANSI_CHARSET", ANSI_CHARSET}, {"DEFAULT_CHARSET", DEFAULT_CHARSET},
+                                                       {"SYMBOL_CHARSET", SYMBOL_CHARSET}, {"OEM_CHARSET", OEM_CHARSET}};
+             static_cast<TControl*>(c)->Font().SetCharset(v.kind == FormValue::Kind::Integer ? r.Integer(v) : r.Enum(v, kCharsets));
+         }},
+        {"Constraints.MinWidth", [](TComponent* c, const FormValue& v, TReader& r) { auto* t = static_cast<TControl*>(c); t->Constraints().MinWidth = r.Integer(v); t->ConstraintsChanged(); }},
+        {"Constraints.MinHeight", [](TComponent* c, const FormValue& v, TReader& r) { auto* t = static_cast<TControl*>(c); t->Constraints().MinHeight = r.Integer(v); t->ConstraintsChanged(); }},
+        {"Constraints.MaxWidth", [](TComponent* c, const FormValue& v, TReader& r) { auto* t = static_cast<TControl*>(c); t->Constraints().MaxWidth = r.Integer(v); t->ConstraintsChanged(); }},
+        {"Constraints.MaxHeight", [](TComponent* c, const FormValue& v, TReader& r) { auto* t = static_cast<TControl*>(c); t->Constraints().MaxHeight = r.Integer(v); t->ConstraintsChanged(); }},
+        {"OnClick", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->OnClick = r.Method<void(TObject*)>(v); }},
+        {"OnMouseDown", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->OnMouseDown = r.Method<void(TObject*, TMouseButton, unsigned, int, int)>(v); }},
+        {"OnMouseUp", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->OnMouseUp = r.Method<void(TObject*, TMouseButton, unsigned, int, int)>(v); }},
+        {"OnMouseMove", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->OnMouseMove = r.Method<void(TObject*, unsigned, int, int)>(v); }},
+    });
+    return t;
+}
+
+// ---------------------------------------------------------------------------
+// TGraphicControl
+
+void TGraphicControl::PaintOn(HDC dc) {
+    m_canvas.SetHandle(dc);
+    m_canvas.Font().Assign(m_font);
+    Paint();
+    m_canvas.SetHandle(nullptr);
+}
+
+void TGraphicControl::PaintNow() {
+    if (!m_parent || !m_parent->HandleAllocated() || !Showing()) return;
+    HWND h = m_parent->WindowHandle();
+    HDC dc = GetDC(h);
+    if (!dc) return;
+    {
+        DcState keep(dc);
+        SetWindowOrgEx(dc, -m_left, -m_top, nullptr);
+        IntersectClipRect(dc, 0, 0, m_width, m_height);
+        PaintOn(dc);
+    }
+    ReleaseDC(h, dc);
+}
+
+// ---------------------------------------------------------------------------
+// TWinControl
+
+TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
+
+TWinControl::~TWinControl() {
+    Destroying();
+    // Children are un-parented, not freed: their owner frees them later.
+    for (TControl* c : m_controls) c->m_parent = nullptr;
+    m_controls.clear();
+    if (m_handle) {
+        // Nothing of this object may run while the window is torn down.
+        RemovePropA(m_handle, kObjectProp);
+        SetWindowLongPtrA(m_handle, GWLP_WNDPROC, LONG_PTR(m_defWndProc ? m_defWndProc : DefWindowProcA));
+        DestroyWindow(m_handle);
+        m_handle = nullptr;
+    }
+    if (m_brush) DeleteObject(m_brush);
+}
+
+TWinControl* TWinControl::FromHandle(HWND h) noexcept {
+    return h ? static_cast<TWinControl*>(GetPropA(h, kObjectProp)) : nullptr;
+}
+
+void TWinControl::InsertControl(TControl* c) {
+    m_controls.push_back(c);
+    c->m_parent = this;
+    if (c->m_parentFont) {
+        c->m_inheriting = true;
+        c->m_font.Assign(m_font);
+        c->m_inheriting = false;
+    }
+    if (c->m_parentColor) {
+        c->m_inheriting = true;
+        c->SetColor(m_color);
+        c->m_inheriting = false;
+    }
+    if (!c->HasState(csLoading)) c->UpdateAnchorRules();
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && m_handle) w->HandleNeeded();
+    if (c->m_align != alNone) Realign();
+    if (!c->IsWindowed()) c->Invalidate();
+}
+
+void TWinControl::RemoveControl(TControl* c) {
+    auto it = std::find(m_controls.begin(), m_controls.end(), c);
+    if (it == m_controls.end()) return;
+    if (!c->IsWindowed()) c->Invalidate();
+    m_controls.erase(it);
+    c->m_parent = nullptr;
+    if (m_mouseControl == c) m_mouseControl = nullptr;
+    if (m_captureControl == c) m_captureControl = nullptr;
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && w->m_handle && !HasState(csDestroying)) w->DestroyHandle();
+    if (c->m_align != alNone && !HasState(csDestroying)) Realign();
+}
+
+void TWinControl::Notification(TComponent* c, TOperation op) {
+    TControl::Notification(c, op);
+    if (op == opRemove) {
+        if (m_mouseControl == c) m_mouseControl = nullptr;
+        if (m_captureControl == c) m_captureControl = nullptr;
+    }
+}
+
+void TWinControl::CreateParams(TCreateParams& p) {
+    p.caption = m_caption;
+    p.style = WS_CHILD | WS_CLIPSIBLINGS;
+    if (m_visible) p.style |= WS_VISIBLE;
+    if (!m_enabled) p.style |= WS_DISABLED;
+    if (m_tabStop) p.style |= WS_TABSTOP;
+    p.x = m_left;
+    p.y = m_top;
+    p.width = m_width;
+    p.height = m_height;
+    p.parent = m_parent ? m_parent->Handle() : nullptr;
+}
+
+void TWinControl::RegisterWindowClass(const TCreateParams& p) {
+    WNDCLASSA wc{};
+    HINSTANCE inst = GetModuleHandleA(nullptr);
+    if (GetClassInfoA(inst, p.winClassName.c_str(), &wc)) return;
+    wc = {};
+    wc.style = p.classStyle;
+    wc.lpfnWndProc = Thunk;
+    wc.hInstance = inst;
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.lpszClassName = p.winClassName.c_str();
+    if (!RegisterClassA(&wc)) throw EOSError("Cannot register window class " + p.winClassName, GetLastError());
+}
+
+void TWinControl::CreateWindowHandle(const TCreateParams& p) {
+    if (!p.predefinedClass) RegisterWindowClass(p);
+    t_creating = this;
+    HWND h = CreateWindowExA(p.exStyle, p.winClassName.c_str(), p.caption.c_str(), p.style, p.x, p.y, p.width,
+                             p.height, p.parent, nullptr, GetModuleHandleA(nullptr), nullptr);
+    t_creating = nullptr;
+    if (!h) throw EOSError("Error creating window of class " + p.winClassName, GetLastError());
+    if (p.predefinedClass) {
+        m_handle = h;
+        SetPropA(h, kObjectProp, this);
+        m_defWndProc = WNDPROC(SetWindowLongPtrA(h, GWLP_WNDPROC, LONG_PTR(Thunk)));
+    } else {
+        m_defWndProc = DefWindowProcA;
+    }
+}
+
+void TWinControl::CreateHandle() {
+    if (m_handle) return;
+    if (m_parent) m_parent->HandleNeeded();
+    TCreateParams p;
+    CreateParams(p);
+    if (p.winClassName.empty()) p.winClassName = ClassName();
+    CreateWindowHandle(p);
+    InitializeWnd();
+}
+
+void TWinControl::InitializeWnd() {
+    SendMessageA(m_handle, WM_SETFONT, WPARAM(m_font.Handle()), FALSE);
+    for (TControl* c : m_controls)
+        if (auto* w = dynamic_cast<TWinControl*>(c)) w->HandleNeeded();
+    UpdateTabOrder();
+    Realign();
+}
+
+HWND TWinControl::Handle() {
+    if (!m_handle) CreateHandle();
+    return m_handle;
+}
+
+void TWinControl::DestroyHandle() {
+    if (!m_handle) return;
+    for (TControl* c : m_controls)
+        if (auto* w = dynamic_cast<TWinControl*>(c)) w->DestroyHandle();
+    HWND h = m_handle;
+    RemovePropA(h, kObjectProp);
+    SetWindowLongPtrA(h, GWLP_WNDPROC, LONG_PTR(m_defWndProc ? m_defWndProc : DefWindowProcA));
+    m_handle = nullptr;
+    m_defWndProc = nullptr;
+    DestroyWindow(h);
+}
+
+LRESULT CALLBACK TWinControl::Thunk(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+    TWinControl* self = static_cast<TWinControl*>(GetPropA(h, kObjectProp));
+    if (!self && t_creating) {
+        self = t_creating;
+        t_creating = nullptr;
+        self->m_handle = h;
+        SetPropA(h, kObjectProp, self);
+    }
+    if (!self) return DefWindowProcA(h, msg, wp, lp);
+    try {
+        LRESULT r = self->WndProc(msg, wp, lp);
+        if (msg == WM_NCDESTROY) {
+            RemovePropA(h, kObjectProp);
+            self->m_handle = nullptr;
+        }
+        return r;
+    } catch (...) {
+        if (msg == WM_NCDESTROY) {
+            RemovePropA(h, kObjectProp);
+            self->m_handle = nullptr;
+        }
+        if (Application) Application->HandleException(self);
+        return 0;
+    }
+}
+
+LRESULT TWinControl::CallDefault(UINT msg, WPARAM wp, LPARAM lp) {
+    WNDPROC proc = m_defWndProc ? m_defWndProc : DefWindowProcA;
+    return CallWindowProcA(proc, m_handle, msg, wp, lp);
+}
+
+LRESULT TWinControl::WndProc(UINT msg, WPARAM wp, LPARAM lp) { return DefaultHandler(msg, wp, lp); }
+
+LRESULT TWinControl::DefaultHandler(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_COMMAND:
+        if (TWinControl* child = FromHandle(HWND(lp)); child && lp) return child->CNCommand(HIWORD(wp));
+        break;
+    case WM_NOTIFY: {
+        auto* hdr = reinterpret_cast<NMHDR*>(lp);
+        if (TWinControl* child = hdr ? FromHandle(hdr->hwndFrom) : nullptr) return child->CNNotify(hdr);
+        break;
+    }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+        if (TWinControl* child = FromHandle(HWND(lp))) return LRESULT(child->CNCtlColor(HDC(wp)));
+        break;
+    case WM_ERASEBKGND:
+        if (m_defWndProc == DefWindowProcA) {
+            EraseBackground(HDC(wp));
+            return 1;
+        }
+        break;
+    case WM_PAINT:
+        if (m_defWndProc == DefWindowProcA) {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(m_handle, &ps);
+            PaintWindow(dc);
+            EndPaint(m_handle, &ps);
+            return 0;
+        }
+        break;
+    case WM_WINDOWPOSCHANGED: {
+        auto* wpos = reinterpret_cast<WINDOWPOS*>(lp);
+        LRESULT r = CallDefault(msg, wp, lp);
+        if (!(wpos->flags & SWP_NOSIZE) || !(wpos->flags & SWP_NOMOVE)) {
+            RECT wr;
+            GetWindowRect(m_handle, &wr);
+            if (HWND parent = GetParent(m_handle); parent && (GetWindowLongA(m_handle, GWL_STYLE) & WS_CHILD))
+                MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&wr), 2);
+            bool sized = (wr.right - wr.left) != m_width || (wr.bottom - wr.top) != m_height;
+            m_left = wr.left;
+            m_top = wr.top;
+            m_width = wr.right - wr.left;
+            m_height = wr.bottom - wr.top;
+            if (sized) Realign();
+        }
+        return r;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MOUSEMOVE:
+        RouteMouse(msg, wp, lp);
+        break;
+    case WM_MOUSELEAVE:
+        UpdateMouseControl(nullptr);
+        break;
+    default:
+        break;
+    }
+    return CallDefault(msg, wp, lp);
+}
+
+void TWinControl::UpdateMouseControl(TControl* c) {
+    if (c == m_mouseControl) return;
+    if (m_mouseControl) m_mouseControl->Perform(CM_MOUSELEAVE, 0, LPARAM(m_mouseControl));
+    m_mouseControl = c;
+    if (c) {
+        c->Perform(CM_MOUSEENTER, 0, LPARAM(c));
+        TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, m_handle, 0};
+        TrackMouseEvent(&tme);
+    }
+}
+
+void TWinControl::RouteMouse(UINT msg, WPARAM wp, LPARAM lp) {
+    POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    TControl* target = m_captureControl ? m_captureControl : ControlAtPos(p);
+    if (msg == WM_MOUSEMOVE) UpdateMouseControl(ControlAtPos(p));
+    unsigned shift = unsigned(wp);
+    if (!target) {
+        if (m_defWndProc == DefWindowProcA) {
+            switch (msg) {
+            case WM_LBUTTONDOWN: MouseDown(mbLeft, shift, p.x, p.y); break;
+            case WM_LBUTTONUP: MouseUp(mbLeft, shift, p.x, p.y); break;
+            case WM_RBUTTONDOWN: MouseDown(mbRight, shift, p.x, p.y); break;
+            case WM_RBUTTONUP: MouseUp(mbRight, shift, p.x, p.y); break;
+            case WM_MOUSEMOVE: MouseMove(shift, p.x, p.y); break;
+            default: break;
+            }
+        }
+        return;
+    }
+    int x = p.x - target->Left(), y = p.y - target->Top();
+    switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        m_captureControl = target;
+        SetCapture(m_handle);
+        target->MouseDown(mbLeft, shift, x, y);
+        break;
+    case WM_LBUTTONUP:
+        m_captureControl = nullptr;
+        if (GetCapture() == m_handle) ReleaseCapture();
+        target->MouseUp(mbLeft, shift, x, y);
+        break;
+    case WM_RBUTTONDOWN: target->MouseDown(mbRight, shift, x, y); break;
+    case WM_RBUTTONUP: target->MouseUp(mbRight, shift, x, y); break;
+    case WM_MOUSEMOVE: target->MouseMove(shift, x, y); break;
+    default: break;
+    }
+}
+
+TControl* TWinControl::ControlAtPos(POINT p, bool includeDisabled) const {
+    for (auto it = m_controls.rbegin(); it != m_controls.rend(); ++it) {
+        TControl* c = *it;
+        if (c->IsWindowed() || !c->Visible() || (!includeDisabled && !c->Enabled())) continue;
+        RECT r = c->BoundsRect();
+        if (PtInRect(&r, p)) return c;
+    }
+    return nullptr;
+}
+
+HBRUSH TWinControl::CNCtlColor(HDC dc) {
+    SetTextColor(dc, ColorToRGB(m_font.Color()));
+    SetBkColor(dc, ColorToRGB(m_color));
+    if (m_brush) DeleteObject(m_brush);
+    m_brush = CreateSolidBrush(ColorToRGB(m_color));
+    return m_brush;
+}
+
+void TWinControl::EraseBackground(HDC dc) {
+    RECT r;
+    GetClientRect(m_handle, &r);
+    HBRUSH b = CreateSolidBrush(ColorToRGB(m_color));
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+}
+
+void TWinControl::PaintWindow(HDC dc) { PaintControls(dc); }
+
+void TWinControl::PaintControls(HDC dc) {
+    for (TControl* c : m_controls) {
+        if (c->IsWindowed() || !c->Visible()) continue;
+        RECT r = c->BoundsRect();
+        if (!RectVisible(dc, &r)) continue;
+        DcState keep(dc);
+        POINT org;
+        GetWindowOrgEx(dc, &org);
+        SetWindowOrgEx(dc, org.x - c->Left(), org.y - c->Top(), nullptr);
+        IntersectClipRect(dc, 0, 0, c->Width(), c->Height());
+        c->PaintOn(dc);
+    }
+}
+
+RECT TWinControl::ClientRect() const {
+    if (m_handle) {
+        RECT r;
+        GetClientRect(m_handle, &r);
+        return r;
+    }
+    return TControl::ClientRect();
+}
+
+void TWinControl::Realign() {
+    if (m_aligning || HasState(csLoading) || HasState(csDestroying)) return;
+    m_aligning = true;
+    RECT r = ClientRect();
+    int pw = r.right - r.left, ph = r.bottom - r.top;
+    AdjustClientRect(r);
+    auto place = [&](TAlign a) {
+        std::vector<TControl*> list;
+        for (TControl* c : m_controls)
+            if (c->Align() == a && c->Visible()) list.push_back(c);
+        // alTop and alLeft stack in their order on screen; alBottom and
+        // alRight from the far edge inwards.
+        std::stable_sort(list.begin(), list.end(), [a](TControl* x, TControl* y) {
+            switch (a) {
+            case alTop: return x->Top() < y->Top();
+            case alBottom: return x->Top() + x->Height() > y->Top() + y->Height();
+            case alLeft: return x->Left() < y->Left();
+            case alRight: return x->Left() + x->Width() > y->Left() + y->Width();
+            default: return false;
+            }
+        });
+        for (TControl* c : list) {
+            int w = c->Width(), h = c->Height();
+            switch (a) {
+            case alTop:
+                c->SetBoundsFromParent(r.left, r.top, r.right - r.left, h);
+                r.top += c->Height();
+                break;
+            case alBottom:
+                c->SetBoundsFromParent(r.left, r.bottom - h, r.right - r.left, h);
+                r.bottom -= c->Height();
+                break;
+            case alLeft:
+                c->SetBoundsFromParent(r.left, r.top, w, r.bottom - r.top);
+                r.left += c->Width();
+                break;
+            case alRight:
+                c->SetBoundsFromParent(r.right - w, r.top, w, r.bottom - r.top);
+                r.right -= c->Width();
+                break;
+            case alClient:
+                c->SetBoundsFromParent(r.left, r.top, r.right - r.left, r.bottom - r.top);
+                break;
+            default: break;
+            }
+        }
+    };
+    place(alTop);
+    place(alBottom);
+    place(alLeft);
+    place(alRight);
+    place(alClient);
+    for (TControl* c : m_controls)
+        if (c->Align() == alNone) c->ApplyAnchors(pw, ph);
+    m_aligning = false;
+}
+
+void TWinControl::BoundsChanged(bool sizeChanged) {
+    if (sizeChanged) Realign();
+}
+
+void TWinControl::UpdateWindowBounds() {
+    if (m_handle) SetWindowPos(m_handle, nullptr, m_left, m_top, m_width, m_height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TWinControl::TextChanged() {
+    if (m_handle) SetWindowTextA(m_handle, m_caption.c_str());
+    Invalidate();
+}
+
+void TWinControl::ParentPropsChanged(bool font, bool color) {
+    for (TControl* c : m_controls) {
+        c->m_inheriting = true;
+        if (font && c->m_parentFont) c->m_font.Assign(m_font);
+        if (color && c->m_parentColor) c->SetColor(m_color);
+        c->m_inheriting = false;
+    }
+}
+
+void TWinControl::FontChanged() {
+    if (m_handle) SendMessageA(m_handle, WM_SETFONT, WPARAM(m_font.Handle()), TRUE);
+    ParentPropsChanged(true, false);
+    Invalidate();
+}
+
+void TWinControl::ColorChanged() {
+    ParentPropsChanged(false, true);
+    Invalidate();
+}
+
+void TWinControl::VisibleChanged() {
+    if (m_handle) ShowWindow(m_handle, m_visible ? SW_SHOWNA : SW_HIDE);
+    if (m_parent && m_align != alNone) m_parent->Realign();
+}
+
+void TWinControl::EnabledChanged() {
+    if (m_handle) EnableWindow(m_handle, m_enabled);
+    Invalidate();
+}
+
+void TWinControl::Invalidate() {
+    if (m_handle) InvalidateRect(m_handle, nullptr, TRUE);
+}
+
+void TWinControl::Repaint() {
+    if (m_handle) {
+        InvalidateRect(m_handle, nullptr, TRUE);
+        UpdateWindow(m_handle);
+    }
+}
+
+void TWinControl::SetTabOrder(int order) {
+    m_tabOrder = order;
+    if (m_parent) m_parent->UpdateTabOrder();
+}
+
+void TWinControl::SetTabStop(bool v) {
+    m_tabStop = v;
+    if (m_handle) {
+        LONG style = GetWindowLongA(m_handle, GWL_STYLE);
+        SetWindowLongA(m_handle, GWL_STYLE, v ? style | WS_TABSTOP : style & ~WS_TABSTOP);
+    }
+}
+
+void TWinControl::UpdateTabOrder() {
+    if (!m_handle) return;
+    // Tab moves through sibling windows in z-order, so the z-order follows
+    // TabOrder (controls without one keep their creation order, after).
+    std::vector<TWinControl*> wins;
+    for (TControl* c : m_controls)
+        if (auto* w = dynamic_cast<TWinControl*>(c)) wins.push_back(w);
+    std::stable_sort(wins.begin(), wins.end(), [](TWinControl* a, TWinControl* b) {
+        unsigned x = unsigned(a->m_tabOrder), y = unsigned(b->m_tabOrder);  // -1 sorts last
+        return x < y;
+    });
+    HWND after = HWND_TOP;
+    for (TWinControl* w : wins) {
+        if (!w->m_handle) continue;
+        SetWindowPos(w->m_handle, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        after = w->m_handle;
+    }
+}
+
+bool TWinControl::Focused() const noexcept { return m_handle && GetFocus() == m_handle; }
+
+bool TWinControl::CanFocus() const noexcept {
+    for (const TControl* c = this; c; c = c->Parent())
+        if (!c->Visible() || !c->Enabled()) return false;
+    return true;
+}
+
+void TWinControl::SetFocus() {
+    if (!CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
+    ::SetFocus(Handle());
+}
+
+const TPropTable& TWinControl::ClassProps() {
+    static const TPropTable t(&TControl::ClassProps(), {
+        {"TabOrder", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TWinControl*>(c)->SetTabOrder(r.Integer(v)); }},
+        {"TabStop", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TWinControl*>(c)->SetTabStop(r.Boolean(v)); }},
+    });
+    return t;
+}
+
+// ---------------------------------------------------------------------------
+// TCustomControl
+
+void TCustomControl::PaintWindow(HDC dc) {
+    m_canvas.SetHandle(dc);
+    m_canvas.Font().Assign(m_font);
+    {
+        DcState keep(dc);
+        Paint();
+    }
+    m_canvas.SetHandle(nullptr);
+    PaintControls(dc);
+}

@@ -1,0 +1,93 @@
+// The panel; see ExtCtrls.h.
+#include "ui/ExtCtrls.h"
+
+TCustomPanel::TCustomPanel(TComponent* owner) : TCustomControl(owner) {
+    m_width = 185;
+    m_height = 41;
+    m_color = clBtnFace;
+}
+
+void TCustomPanel::CreateParams(TCreateParams& p) {
+    TCustomControl::CreateParams(p);
+    p.classStyle = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+    p.style |= WS_CLIPCHILDREN;
+    p.exStyle |= WS_EX_CONTROLPARENT;
+}
+
+void TCustomPanel::AdjustClientRect(RECT& r) const {
+    int inset = m_borderWidth;
+    if (m_bevelOuter != bvNone) inset += m_bevelWidth;
+    if (m_bevelInner != bvNone) inset += m_bevelWidth;
+    InflateRect(&r, -inset, -inset);
+}
+
+void TCustomPanel::Paint() {
+    RECT r{0, 0, m_width, m_height};
+    auto bevel = [&](TBevelCut cut) {
+        if (cut == bvNone) return;
+        TColor top = cut == bvLowered ? clBtnShadow : clBtnHighlight;
+        TColor bottom = cut == bvLowered ? clBtnHighlight : clBtnShadow;
+        Frame3D(m_canvas, r, top, bottom, m_bevelWidth);
+    };
+    bevel(m_bevelOuter);
+    InflateRect(&r, -m_borderWidth, -m_borderWidth);
+    bevel(m_bevelInner);
+    m_canvas.SetBrushColor(m_color);
+    m_canvas.SetBrushClear(false);
+    m_canvas.FillRect(r);
+    // One line of text, centred vertically, aligned as asked.
+    SIZE ext = m_canvas.TextExtent("W");
+    RECT t = r;
+    t.top = ((r.bottom + r.top) - ext.cy) / 2;
+    t.bottom = t.top + ext.cy;
+    UINT flags = DT_EXPANDTABS | DT_VCENTER | DT_SINGLELINE;
+    flags |= m_alignment == taCenter ? DT_CENTER : m_alignment == taRightJustify ? DT_RIGHT : DT_LEFT;
+    if (!m_enabled) m_canvas.Font().SetColor(clGrayText);
+    m_canvas.DrawText(m_caption, t, flags);
+}
+
+void TCustomPanel::SetAlignment(TAlignment a) {
+    if (a == m_alignment) return;
+    m_alignment = a;
+    Invalidate();
+}
+
+void TCustomPanel::SetBevelInner(TBevelCut b) {
+    if (b == m_bevelInner) return;
+    m_bevelInner = b;
+    Realign();
+    Invalidate();
+}
+
+void TCustomPanel::SetBevelOuter(TBevelCut b) {
+    if (b == m_bevelOuter) return;
+    m_bevelOuter = b;
+    Realign();
+    Invalidate();
+}
+
+void TCustomPanel::SetBevelWidth(int w) {
+    if (w == m_bevelWidth) return;
+    m_bevelWidth = w;
+    Realign();
+    Invalidate();
+}
+
+void TCustomPanel::SetBorderWidth(int w) {
+    if (w == m_borderWidth) return;
+    m_borderWidth = w;
+    Realign();
+    Invalidate();
+}
+
+const TPropTable& TCustomPanel::ClassProps() {
+    static constexpr TEnumName kBevels[] = {{"bvNone", bvNone}, {"bvLowered", bvLowered}, {"bvRaised", bvRaised}, {"bvSpace", bvSpace}};
+    static const TPropTable t(&TWinControl::ClassProps(), {
+        {"Alignment", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomPanel*>(c)->SetAlignment(TAlignment(r.Enum(v, kAlignmentNames))); }},
+        {"BevelInner", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomPanel*>(c)->SetBevelInner(TBevelCut(r.Enum(v, kBevels))); }},
+        {"BevelOuter", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomPanel*>(c)->SetBevelOuter(TBevelCut(r.Enum(v, kBevels))); }},
+        {"BevelWidth", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomPanel*>(c)->SetBevelWidth(r.Integer(v)); }},
+        {"BorderWidth", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomPanel*>(c)->SetBorderWidth(r.Integer(v)); }},
+    });
+    return t;
+}

@@ -1,0 +1,545 @@
+// Forms, the application object and the screen; see Forms.h.
+#include "ui/Forms.h"
+
+#include <algorithm>
+
+#include "rtl/Stream.h"
+#include "rtl/SysUtils.h"
+#include "ui/InspectProtocol.h"
+
+TApplication* Application = nullptr;
+static TScreen g_screen;
+TScreen* Screen = &g_screen;
+
+namespace {
+
+UINT InspectMessage() {
+    static UINT msg = RegisterWindowMessageA(kInspectMessageName);
+    return msg;
+}
+
+std::string EscapeField(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\r': out += "\\r"; break;
+        case '\n': out += "\\n"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string UpperName(const char* s) {
+    std::string u(s);
+    for (char& c : u)
+        if (c >= 'a' && c <= 'z') c = char(c - 32);
+    return u;
+}
+
+void DumpControl(std::string& out, TControl* c, int depth, const RECT& bounds) {
+    HWND h = c->IsWindowed() ? static_cast<TWinControl*>(c)->WindowHandle() : nullptr;
+    char num[160];
+    out += std::to_string(depth);
+    out += '\t';
+    out += EscapeField(c->Name());
+    out += '\t';
+    out += c->ClassName();
+    out += '\t';
+    out += EscapeField(c->Caption());
+    std::snprintf(num, sizeof num, "\t%d\t%d\t%s\t%ld\t%ld\t%ld\t%ld\t%lx", c->Visible() ? 1 : 0, c->Enabled() ? 1 : 0,
+                  c->InspectChecked().c_str(), long(bounds.left), long(bounds.top), long(bounds.right - bounds.left),
+                  long(bounds.bottom - bounds.top), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(h)));
+    out += num;
+    std::string extra = c->InspectExtra();
+    if (!extra.empty()) {
+        out += '\t';
+        out += EscapeField(extra);
+    }
+    out += '\n';
+    if (auto* w = dynamic_cast<TWinControl*>(c))
+        for (int i = 0; i < w->ControlCount(); ++i) DumpControl(out, w->Controls(i), depth + 1, w->Controls(i)->BoundsRect());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TCustomForm
+
+TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
+    m_visible = false;
+    m_color = clBtnFace;
+    m_parentColor = false;
+    m_parentFont = false;
+    m_width = 320;
+    m_height = 240;
+    Screen->m_forms.push_back(this);
+}
+
+TCustomForm::TCustomForm(TComponent* owner, CreateNewTag) : TCustomForm(owner) { m_createNew = true; }
+
+TCustomForm::~TCustomForm() {
+    Destroying();
+    if (OnDestroy) {
+        try {
+            OnDestroy(this);
+        } catch (...) {
+            if (Application) Application->HandleException(this);
+        }
+    }
+    auto& forms = Screen->m_forms;
+    forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+}
+
+void TCustomForm::AfterConstruction() {
+    if (!m_createNew) {
+        std::string resName = UpperName(ClassName());
+        TResourceStream res(GetModuleHandleA(nullptr), resName, MAKEINTRESOURCEA(10) /* RT_RCDATA */);
+        std::string text(static_cast<const char*>(res.Memory()), size_t(res.Size()));
+        ReadComponentText(this, text, resName);
+    }
+    DoCreate();
+}
+
+void TCustomForm::DoCreate() {
+    if (OnCreate) OnCreate(this);
+}
+
+void TCustomForm::Notification(TComponent* c, TOperation op) {
+    TWinControl::Notification(c, op);
+    if (op == opRemove) {
+        if (c == m_defaultButton) m_defaultButton = nullptr;
+        if (c == m_cancelButton) m_cancelButton = nullptr;
+    }
+}
+
+DWORD TCustomForm::WindowStyle() const noexcept {
+    DWORD s = WS_CLIPCHILDREN;
+    switch (m_borderStyle) {
+    case bsNone: s |= WS_POPUP; break;
+    case bsSingle: s |= WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_BORDER; break;
+    case bsSizeable: s |= WS_OVERLAPPEDWINDOW; break;
+    case bsDialog: s |= WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_DLGFRAME; break;
+    case bsToolWindow: s |= WS_CAPTION | WS_SYSMENU | WS_BORDER; break;
+    case bsSizeToolWin: s |= WS_CAPTION | WS_SYSMENU | WS_THICKFRAME; break;
+    }
+    return s;
+}
+
+DWORD TCustomForm::WindowExStyle() const noexcept {
+    DWORD ex = WS_EX_CONTROLPARENT;
+    if (m_borderStyle == bsDialog) ex |= WS_EX_DLGMODALFRAME;
+    if (m_borderStyle == bsToolWindow || m_borderStyle == bsSizeToolWin) ex |= WS_EX_TOOLWINDOW;
+    return ex;
+}
+
+void TCustomForm::SetBorderStyle(TBorderStyle s) {
+    if (s == m_borderStyle) return;
+    RECT before = ClientRect();
+    m_borderStyle = s;
+    if (m_handle) {
+        SetWindowLongA(m_handle, GWL_STYLE, LONG(WindowStyle() | (m_visible ? WS_VISIBLE : 0)));
+        SetWindowLongA(m_handle, GWL_EXSTYLE, LONG(WindowExStyle()));
+        SetWindowPos(m_handle, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+    } else {
+        // The client area keeps its size, as when a form file sets both.
+        (void)before;
+    }
+}
+
+RECT TCustomForm::ClientRect() const {
+    if (m_handle) return TWinControl::ClientRect();
+    // Before the window exists the client area is what the frame leaves.
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, WindowStyle(), FALSE, WindowExStyle());
+    int w = m_width - (frame.right - frame.left), h = m_height - (frame.bottom - frame.top);
+    return {0, 0, std::max(w, 0), std::max(h, 0)};
+}
+
+void TCustomForm::SetBounds(int left, int top, int width, int height) {
+    DoSetBounds(left, top, width, height);
+    if (!m_handle) Realign();
+}
+
+void TCustomForm::ConstraintsChanged() { DoSetBounds(m_left, m_top, m_width, m_height); }
+
+void TCustomForm::CreateParams(TCreateParams& p) {
+    TWinControl::CreateParams(p);
+    p.style = WindowStyle();
+    p.exStyle = WindowExStyle();
+    p.parent = nullptr;
+    p.classStyle = CS_DBLCLKS;
+}
+
+void TCustomForm::InitializeWnd() {
+    TWinControl::InitializeWnd();
+    // The window manager may have given another size than asked for.
+    RECT wr;
+    GetWindowRect(m_handle, &wr);
+    m_width = wr.right - wr.left;
+    m_height = wr.bottom - wr.top;
+    Realign();
+}
+
+void TCustomForm::PlaceOnScreen() {
+    if (m_placed) return;
+    m_placed = true;
+    if (m_position == poScreenCenter || m_position == poDesktopCenter ||
+        (m_position == poMainFormCenter || m_position == poOwnerFormCenter)) {
+        int x = (GetSystemMetrics(SM_CXSCREEN) - m_width) / 2;
+        int y = (GetSystemMetrics(SM_CYSCREEN) - m_height) / 2;
+        if (m_position == poMainFormCenter || m_position == poOwnerFormCenter) {
+            if (Application && Application->MainForm() && Application->MainForm() != this &&
+                Application->MainForm()->HandleAllocated()) {
+                TCustomForm* mf = Application->MainForm();
+                x = mf->Left() + (mf->Width() - m_width) / 2;
+                y = mf->Top() + (mf->Height() - m_height) / 2;
+            }
+        }
+        DoSetBounds(std::max(x, 0), std::max(y, 0), m_width, m_height);
+    }
+}
+
+void TCustomForm::Show() {
+    SetVisible(true);
+    if (m_handle) SetForegroundWindow(m_handle);
+}
+
+void TCustomForm::VisibleChanged() {
+    if (m_visible) {
+        PlaceOnScreen();
+        HandleNeeded();
+        ShowWindow(m_handle, SW_SHOW);
+        if (OnShow) OnShow(this);
+    } else if (m_handle) {
+        ShowWindow(m_handle, SW_HIDE);
+    }
+}
+
+void TCustomForm::TextChanged() {
+    if (m_handle) SetWindowTextA(m_handle, m_caption.c_str());
+}
+
+void TCustomForm::DoClose(TCloseAction& action) {
+    if (OnClose) OnClose(this, action);
+}
+
+void TCustomForm::Close() {
+    if (m_modal) {
+        if (m_modalResult == mrNone) m_modalResult = mrCancel;
+        return;
+    }
+    TCloseAction action = (Application && Application->MainForm() == this) ? caFree : caHide;
+    DoClose(action);
+    if (action == caNone) return;
+    if (Application && Application->MainForm() == this) {
+        Application->Terminate();
+        return;
+    }
+    if (action == caHide) Hide();
+    else if (action == caFree) Release();
+    else if (action == caMinimize && m_handle) ShowWindow(m_handle, SW_MINIMIZE);
+}
+
+void TCustomForm::Release() {
+    if (Application) Application->QueueRelease(this);
+}
+
+TModalResult TCustomForm::ShowModal() {
+    if (m_visible || m_modal) throw EInvalidOperation("Cannot make a visible window modal");
+    // Every other form is disabled while this one is up.
+    std::vector<HWND> disabled;
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+        TCustomForm* f = Screen->Forms(i);
+        if (f != this && f->HandleAllocated() && IsWindowEnabled(f->WindowHandle())) {
+            EnableWindow(f->WindowHandle(), FALSE);
+            disabled.push_back(f->WindowHandle());
+        }
+    }
+    m_modal = true;
+    m_modalResult = mrNone;
+    TModalResult result = mrCancel;
+    try {
+        Show();
+        while (m_modalResult == mrNone) {
+            if (!Application->HandleMessage()) {
+                m_modalResult = mrCancel;
+                PostQuitMessage(0);
+            } else if (m_modalResult != mrNone) {
+                TCloseAction action = caHide;
+                DoClose(action);
+                if (action == caNone) m_modalResult = mrNone;
+            }
+        }
+        result = m_modalResult;
+    } catch (...) {
+        m_modal = false;
+        for (HWND h : disabled) EnableWindow(h, TRUE);
+        Hide();
+        throw;
+    }
+    for (HWND h : disabled) EnableWindow(h, TRUE);
+    Hide();
+    m_modal = false;
+    return result;
+}
+
+std::string TCustomForm::InspectionDump() {
+    std::string out;
+    RECT wr = BoundsRect();
+    if (m_handle) GetWindowRect(m_handle, &wr);
+    DumpControl(out, this, 0, wr);
+    return out;
+}
+
+LRESULT TCustomForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == InspectMessage() && msg != 0) {
+        std::string dump = InspectionDump();
+        COPYDATASTRUCT cds{kInspectCopyDataTag, DWORD(dump.size()), dump.data()};
+        SendMessageA(HWND(wp), WM_COPYDATA, WPARAM(m_handle), LPARAM(&cds));
+        return kInspectAnswered;
+    }
+    switch (msg) {
+    case WM_CLOSE:
+        Close();
+        return 0;
+    case WM_GETMINMAXINFO: {
+        LRESULT r = CallDefault(msg, wp, lp);
+        auto* mmi = reinterpret_cast<MINMAXINFO*>(lp);
+        const TSizeConstraints& c = m_constraints;
+        if (c.MinWidth > 0) mmi->ptMinTrackSize.x = c.MinWidth;
+        if (c.MinHeight > 0) mmi->ptMinTrackSize.y = c.MinHeight;
+        if (c.MaxWidth > 0) mmi->ptMaxTrackSize.x = mmi->ptMaxSize.x = c.MaxWidth;
+        if (c.MaxHeight > 0) mmi->ptMaxTrackSize.y = mmi->ptMaxSize.y = c.MaxHeight;
+        return r;
+    }
+    case WM_ACTIVATE:
+        if (LOWORD(wp) != WA_INACTIVE) {
+            // Give the keyboard to the first control that takes it.
+            HWND focus = GetFocus();
+            if (!focus || !IsChild(m_handle, focus)) {
+                if (HWND first = GetNextDlgTabItem(m_handle, nullptr, FALSE)) ::SetFocus(first);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return TWinControl::WndProc(msg, wp, lp);
+}
+
+const TPropTable& TCustomForm::ClassProps() {
+    static constexpr TEnumName kBorderStyles[] = {{"bsNone", bsNone}, {"bsSingle", bsSingle}, {"bsSizeable", bsSizeable},
+                                                  {"bsDialog", bsDialog}, {"bsToolWindow", bsToolWindow},
+                                                  {"bsSizeToolWin", bsSizeToolWin}};
+    static constexpr TEnumName kPositions[] = {{"poDesigned", poDesigned}, {"poDefault", poDefault},
+                                               {"poDefaultPosOnly", poDefaultPosOnly}, {"poDefaultSizeOnly", poDefaultSizeOnly},
+                                               {"poScreenCenter", poScreenCenter}, {"poDesktopCenter", poDesktopCenter},
+                                               {"poMainFormCenter", poMainFormCenter}, {"poOwnerFormCenter", poOwnerFormCenter}};
+    static const TPropTable t(&TWinControl::ClassProps(), {
+        {"BorderStyle", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->SetBorderStyle(TBorderStyle(r.Enum(v, kBorderStyles))); }},
+        {"Position", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->SetPosition(TPosition(r.Enum(v, kPositions))); }},
+        {"KeyPreview", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->SetKeyPreview(r.Boolean(v)); }},
+        {"OnCreate", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->OnCreate = r.Method<void(TObject*)>(v); }},
+        {"OnDestroy", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->OnDestroy = r.Method<void(TObject*)>(v); }},
+        {"OnShow", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->OnShow = r.Method<void(TObject*)>(v); }},
+        {"OnClose", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->OnClose = r.Method<void(TObject*, TCloseAction&)>(v); }},
+        {"OnKeyPress", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->OnKeyPress = r.Method<void(TObject*, char&)>(v); }},
+    });
+    return t;
+}
+
+TCustomForm* TScreen::ActiveForm() const noexcept {
+    HWND active = GetActiveWindow();
+    for (TCustomForm* f : m_forms)
+        if (f->HandleAllocated() && f->WindowHandle() == active) return f;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// TApplication
+
+TApplication::TApplication(TComponent* owner) : TComponent(owner) {
+    Application = this;
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = AppWndProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "TApplication";
+    RegisterClassA(&wc);
+    // A hidden window for calls posted to the main thread.
+    m_handle = CreateWindowExA(WS_EX_TOOLWINDOW, "TApplication", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
+    std::string exe = ExtractFileName(ExeName());
+    if (auto dot = exe.rfind('.'); dot != std::string::npos) exe.erase(dot);
+    m_title = exe;
+}
+
+TApplication::~TApplication() {
+    Destroying();
+    FreeReleased();
+    // Forms go before the application's window, newest first (~TComponent).
+    while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+    if (m_handle) DestroyWindow(m_handle);
+    if (Application == this) Application = nullptr;
+}
+
+void TApplication::Initialize() {}
+
+std::string TApplication::ExeName() const { return ParamStr(0); }
+
+void TApplication::SetTitle(std::string_view title) {
+    m_title = std::string(title);
+    if (m_handle) SetWindowTextA(m_handle, m_title.c_str());
+}
+
+void TApplication::Terminate() {
+    if (!m_terminated) {
+        m_terminated = true;
+        PostQuitMessage(0);
+    }
+}
+
+void TApplication::Notification(TComponent* c, TOperation op) {
+    TComponent::Notification(c, op);
+    if (op == opRemove) {
+        if (c == m_mainForm) m_mainForm = nullptr;
+        m_released.erase(std::remove(m_released.begin(), m_released.end(), c), m_released.end());
+    }
+}
+
+void TApplication::QueueRelease(TCustomForm* form) {
+    if (std::find(m_released.begin(), m_released.end(), form) == m_released.end()) m_released.push_back(form);
+    PostMessageA(m_handle, WM_NULL, 0, 0);
+}
+
+void TApplication::FreeReleased() {
+    while (!m_released.empty()) {
+        TCustomForm* f = m_released.back();
+        m_released.pop_back();
+        delete f;
+    }
+}
+
+bool TApplication::IsDialogKeyMessage(MSG& msg) {
+    if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
+    HWND top = GetAncestor(msg.hwnd, GA_ROOT);
+    auto* form = dynamic_cast<TCustomForm*>(TWinControl::FromHandle(top));
+    if (!form) return false;
+    if (msg.message == WM_KEYDOWN && (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE)) {
+        // Enter presses the default button (unless a button has the focus:
+        // then that one), Esc the cancel button.
+        TWinControl* target = nullptr;
+        if (msg.wParam == VK_ESCAPE) {
+            target = form->CancelButton();
+        } else {
+            TWinControl* focused = TWinControl::FromHandle(GetFocus());
+            char cls[16] = {};
+            if (focused) GetClassNameA(focused->WindowHandle(), cls, sizeof cls);
+            if (focused && lstrcmpiA(cls, "BUTTON") == 0) target = focused;
+            else target = form->DefaultButton();
+        }
+        if (target && target->Visible() && target->Enabled()) {
+            target->Click();
+            return true;
+        }
+    }
+    if (msg.message == WM_CHAR && (msg.wParam == '\r' || msg.wParam == 27) &&
+        ((msg.wParam == '\r' && form->DefaultButton()) || (msg.wParam == 27 && form->CancelButton())))
+        return true;  // already handled on WM_KEYDOWN
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB) return IsDialogMessageA(top, &msg) != 0;
+    return false;
+}
+
+bool TApplication::HandleMessage() {
+    MSG msg;
+    if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            m_terminated = true;
+            return false;
+        }
+        if (!IsDialogKeyMessage(msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        return true;
+    }
+    FreeReleased();
+    if (OnIdle) {
+        try {
+            OnIdle(this);
+        } catch (...) {
+            HandleException(this);
+        }
+    }
+    if (m_terminated) return false;
+    WaitMessage();
+    return true;
+}
+
+void TApplication::ProcessMessages() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            m_terminated = true;
+            PostQuitMessage(int(msg.wParam));  // the main loop still has to see it
+            return;
+        }
+        if (!IsDialogKeyMessage(msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+}
+
+void TApplication::Run() {
+    if (m_mainForm && !m_terminated) {
+        try {
+            m_mainForm->Show();
+        } catch (...) {
+            HandleException(this);
+        }
+    }
+    while (!m_terminated) {
+        try {
+            if (!HandleMessage()) break;
+        } catch (...) {
+            HandleException(this);
+        }
+    }
+}
+
+int TApplication::MessageBox(std::string_view text, std::string_view caption, UINT flags) {
+    HWND owner = nullptr;
+    if (TCustomForm* f = Screen->ActiveForm()) owner = f->WindowHandle();
+    return ::MessageBoxA(owner, std::string(text).c_str(), std::string(caption).c_str(), flags);
+}
+
+void TApplication::ShowException(const char*, std::string_view message) noexcept {
+    std::string text(message);
+    // The standard box ends the message with a full stop.
+    if (!text.empty() && text.back() != '.') text += '.';
+    HWND owner = nullptr;
+    if (TCustomForm* f = Screen->ActiveForm()) owner = f->WindowHandle();
+    ::MessageBoxA(owner, text.c_str(), m_title.c_str(), MB_OK | MB_ICONSTOP);
+}
+
+void TApplication::HandleException(TObject*) noexcept {
+    if (HWND cap = GetCapture()) SendMessageA(cap, WM_CANCELMODE, 0, 0);
+    try {
+        throw;
+    } catch (const EAbort&) {
+    } catch (const Exception& e) {
+        ShowException(e.ClassName(), e.Message());
+    } catch (const std::exception& e) {
+        ShowException("Exception", e.what());
+    } catch (...) {
+        ShowException("Exception", "Unknown exception");
+    }
+}
+
+LRESULT CALLBACK TApplication::AppWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+    return DefWindowProcA(h, msg, wp, lp);
+}

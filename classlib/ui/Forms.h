@@ -1,0 +1,192 @@
+// Forms and the application object.
+//
+// A form of class TFoo is loaded from the RCDATA resource "TFOO" (a text form
+// file) right after construction; then its OnCreate runs. Forms made by code
+// (CreateNew) load nothing. The application object owns the message loop, the
+// forms it created and the standard error box, and nothing else.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/Controls.h"
+
+enum TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
+                 poMainFormCenter, poOwnerFormCenter };
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+
+using TModalResult = int;
+inline constexpr TModalResult mrNone = 0, mrOk = IDOK, mrCancel = IDCANCEL, mrAbort = IDABORT, mrRetry = IDRETRY,
+                              mrIgnore = IDIGNORE, mrYes = IDYES, mrNo = IDNO;
+
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& action)>;
+using TKeyPressEvent = std::function<void(TObject* Sender, char& key)>;
+
+class TCustomForm : public TWinControl {
+public:
+    explicit TCustomForm(TComponent* owner);
+    // A form without a form resource; starts 320 by 240 pixels.
+    struct CreateNewTag {};
+    TCustomForm(TComponent* owner, CreateNewTag);
+    ~TCustomForm() override;
+    const char* ClassName() const noexcept override { return "TCustomForm"; }
+    static const TPropTable& ClassProps();
+    const TPropTable& Props() const override { return ClassProps(); }
+
+    // Reads the form resource (unless made by CreateNew), then runs OnCreate.
+    // Called by whoever constructs the form: CreateForm<T>() and
+    // TApplication::CreateForm do it.
+    void AfterConstruction();
+
+    TBorderStyle BorderStyle() const noexcept { return m_borderStyle; }
+    void SetBorderStyle(TBorderStyle s);
+    TPosition Position() const noexcept { return m_position; }
+    void SetPosition(TPosition p) { m_position = p; }
+    TModalResult ModalResult() const noexcept { return m_modalResult; }
+    void SetModalResult(TModalResult r) { m_modalResult = r; }
+    bool KeyPreview() const noexcept { return m_keyPreview; }
+    void SetKeyPreview(bool v) { m_keyPreview = v; }
+
+    void SetBounds(int left, int top, int width, int height) override;
+    RECT ClientRect() const override;
+    void ConstraintsChanged() override;
+
+    void Show();
+    void Close();
+    void Release();
+    TModalResult ShowModal();
+    bool Modal() const noexcept { return m_modal; }
+
+    // The text dump of the control tree that the inspection message answers.
+    std::string InspectionDump();
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnDestroy;
+    TNotifyEvent OnShow;
+    TCloseEvent OnClose;
+    TKeyPressEvent OnKeyPress;
+
+    // The default and cancel buttons (Enter and Esc) register themselves here.
+    void SetDefaultButton(TWinControl* b) noexcept { m_defaultButton = b; }
+    void SetCancelButton(TWinControl* b) noexcept { m_cancelButton = b; }
+    TWinControl* DefaultButton() const noexcept { return m_defaultButton; }
+    TWinControl* CancelButton() const noexcept { return m_cancelButton; }
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void InitializeWnd() override;
+    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    void VisibleChanged() override;
+    void TextChanged() override;
+    void Notification(TComponent* c, TOperation op) override;
+    virtual void DoCreate();
+    virtual void DoClose(TCloseAction& action);
+    DWORD WindowStyle() const noexcept;
+    DWORD WindowExStyle() const noexcept;
+
+private:
+    void PlaceOnScreen();
+
+    TBorderStyle m_borderStyle = bsSizeable;
+    TPosition m_position = poDesigned;
+    TModalResult m_modalResult = mrNone;
+    bool m_keyPreview = false;
+    bool m_createNew = false;
+    bool m_modal = false;
+    bool m_placed = false;
+    TWinControl* m_defaultButton = nullptr;
+    TWinControl* m_cancelButton = nullptr;
+};
+
+class TForm : public TCustomForm {
+public:
+    using TCustomForm::TCustomForm;
+    const char* ClassName() const noexcept override { return "TForm"; }
+};
+
+class TApplication : public TComponent {
+public:
+    explicit TApplication(TComponent* owner);
+    ~TApplication() override;
+    const char* ClassName() const noexcept override { return "TApplication"; }
+
+    void Initialize();
+    // Makes a form of class T, reads its resource and runs its OnCreate; the
+    // first form made this way is the main form.
+    template <class T>
+    void CreateForm(T*& reference) {
+        T* form = new T(this);
+        reference = form;
+        if (!m_mainForm) m_mainForm = form;
+        form->AfterConstruction();
+    }
+    void Run();
+    void Terminate();
+    bool Terminated() const noexcept { return m_terminated; }
+    void ProcessMessages();
+    // Handles one message, or waits for one; returns false after WM_QUIT.
+    bool HandleMessage();
+
+    const std::string& Title() const noexcept { return m_title; }
+    void SetTitle(std::string_view title);
+    std::string ExeName() const;
+    TCustomForm* MainForm() const noexcept { return m_mainForm; }
+    HWND Handle() const noexcept { return m_handle; }
+
+    int MessageBox(std::string_view text, std::string_view caption, UINT flags);
+    // The standard error box for an exception that escaped a handler.
+    void HandleException(TObject* sender) noexcept;
+    void ShowException(const char* className, std::string_view message) noexcept;
+
+    TNotifyEvent OnIdle;
+
+    // Forms whose Release() was called; freed when the loop is idle.
+    void QueueRelease(TCustomForm* form);
+    void Notification(TComponent* c, TOperation op) override;
+
+private:
+    static LRESULT CALLBACK AppWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept;
+    bool IsDialogKeyMessage(MSG& msg);
+    void FreeReleased();
+
+    HWND m_handle = nullptr;
+    std::string m_title;
+    TCustomForm* m_mainForm = nullptr;
+    bool m_terminated = false;
+    std::vector<TCustomForm*> m_released;
+};
+
+extern TApplication* Application;
+
+// Makes a form of class T owned by owner, reading its resource.
+template <class T>
+T* CreateForm(TComponent* owner) {
+    T* form = new T(owner);
+    try {
+        form->AfterConstruction();
+    } catch (...) {
+        delete form;
+        throw;
+    }
+    return form;
+}
+
+// The forms that exist, in creation order (the class library's Screen.Forms).
+class TScreen {
+public:
+    int FormCount() const noexcept { return int(m_forms.size()); }
+    TCustomForm* Forms(int i) const { return m_forms.at(size_t(i)); }
+    int Width() const noexcept { return GetSystemMetrics(SM_CXSCREEN); }
+    int Height() const noexcept { return GetSystemMetrics(SM_CYSCREEN); }
+    TCustomForm* ActiveForm() const noexcept;
+
+private:
+    friend class TCustomForm;
+    std::vector<TCustomForm*> m_forms;
+};
+
+extern TScreen* Screen;

@@ -1,0 +1,142 @@
+// Fonts and the canvas; see Graphics.h.
+#include "ui/Graphics.h"
+
+#include <cmath>
+#include <cstdlib>
+
+COLORREF ColorToRGB(TColor color) noexcept {
+    if (color < 0) return GetSysColor(color & 0xFF);
+    return COLORREF(color);
+}
+
+TFont::~TFont() {
+    if (m_handle) DeleteObject(m_handle);
+}
+
+void TFont::Changed() {
+    if (m_handle) {
+        DeleteObject(m_handle);
+        m_handle = nullptr;
+    }
+    if (OnChange) OnChange();
+}
+
+void TFont::Assign(const TFont& o) {
+    if (&o == this) return;
+    m_name = o.m_name;
+    m_height = o.m_height;
+    m_style = o.m_style;
+    m_color = o.m_color;
+    m_charset = o.m_charset;
+    Changed();
+}
+
+void TFont::SetName(std::string_view name) {
+    if (name == m_name) return;
+    m_name = std::string(name);
+    Changed();
+}
+
+void TFont::SetHeight(int height) {
+    if (height == m_height) return;
+    m_height = height;
+    Changed();
+}
+
+int TFont::Size() const noexcept { return -int(std::lround(m_height * 72.0 / 96.0)); }
+
+void TFont::SetSize(int points) { SetHeight(-int(std::lround(points * 96.0 / 72.0))); }
+
+void TFont::SetStyle(TFontStyles style) {
+    if (style == m_style) return;
+    m_style = style;
+    Changed();
+}
+
+void TFont::SetColor(TColor color) {
+    if (color == m_color) return;
+    m_color = color;
+    Changed();
+}
+
+void TFont::SetCharset(int charset) {
+    if (charset == m_charset) return;
+    m_charset = charset;
+    Changed();
+}
+
+HFONT TFont::Handle() const {
+    if (!m_handle) {
+        LOGFONTA lf{};
+        lf.lfHeight = m_height;
+        lf.lfWeight = (m_style & (1u << fsBold)) ? FW_BOLD : FW_NORMAL;
+        lf.lfItalic = (m_style & (1u << fsItalic)) ? 1 : 0;
+        lf.lfUnderline = (m_style & (1u << fsUnderline)) ? 1 : 0;
+        lf.lfStrikeOut = (m_style & (1u << fsStrikeOut)) ? 1 : 0;
+        lf.lfCharSet = BYTE(m_charset);
+        lf.lfQuality = DEFAULT_QUALITY;
+        lstrcpynA(lf.lfFaceName, m_name.c_str(), LF_FACESIZE);
+        m_handle = CreateFontIndirectA(&lf);
+        if (!m_handle) m_handle = HFONT(GetStockObject(DEFAULT_GUI_FONT));
+    }
+    return m_handle;
+}
+
+void TCanvas::SelectFont() {
+    SelectObject(m_dc, m_font.Handle());
+    ::SetTextColor(m_dc, ColorToRGB(m_font.Color()));
+}
+
+void TCanvas::FillRect(const RECT& r) {
+    if (m_brushClear) return;
+    HBRUSH b = CreateSolidBrush(ColorToRGB(m_brushColor));
+    ::FillRect(m_dc, &r, b);
+    DeleteObject(b);
+}
+
+void TCanvas::FrameRect(const RECT& r, TColor color) {
+    HBRUSH b = CreateSolidBrush(ColorToRGB(color));
+    ::FrameRect(m_dc, &r, b);
+    DeleteObject(b);
+}
+
+void TCanvas::MoveTo(int x, int y) { MoveToEx(m_dc, x, y, nullptr); }
+
+void TCanvas::LineTo(int x, int y) {
+    HPEN pen = CreatePen(PS_SOLID, 1, ColorToRGB(m_penColor));
+    HGDIOBJ old = SelectObject(m_dc, pen);
+    ::LineTo(m_dc, x, y);
+    SelectObject(m_dc, old);
+    DeleteObject(pen);
+}
+
+void TCanvas::SetPixel(int x, int y, TColor color) { ::SetPixel(m_dc, x, y, ColorToRGB(color)); }
+
+int TCanvas::DrawText(std::string_view text, RECT& r, UINT flags) {
+    SelectFont();
+    ::SetBkMode(m_dc, TRANSPARENT);
+    return ::DrawTextA(m_dc, text.data(), int(text.size()), &r, flags);
+}
+
+SIZE TCanvas::TextExtent(std::string_view text) {
+    SelectFont();
+    SIZE s{};
+    GetTextExtentPoint32A(m_dc, text.data(), int(text.size()), &s);
+    return s;
+}
+
+void Frame3D(TCanvas& canvas, RECT& r, TColor topColor, TColor bottomColor, int width) {
+    for (int i = 0; i < width; ++i) {
+        --r.bottom;
+        --r.right;
+        canvas.SetPenColor(topColor);
+        canvas.MoveTo(r.left, r.bottom);
+        canvas.LineTo(r.left, r.top);
+        canvas.LineTo(r.right, r.top);
+        canvas.SetPenColor(bottomColor);
+        canvas.LineTo(r.right, r.bottom);
+        canvas.LineTo(r.left - 1, r.bottom);
+        ++r.left;
+        ++r.top;
+    }
+}

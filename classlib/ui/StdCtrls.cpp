@@ -1,0 +1,224 @@
+// Standard controls; see StdCtrls.h.
+#include "ui/StdCtrls.h"
+
+#include "ui/ExtCtrls.h"
+#include "ui/Forms.h"
+
+namespace {
+
+TCustomForm* FormOf(TControl* c) {
+    for (TControl* p = c; p; p = p->Parent())
+        if (auto* f = dynamic_cast<TCustomForm*>(p)) return f;
+    return nullptr;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TCustomLabel
+
+TCustomLabel::TCustomLabel(TComponent* owner) : TGraphicControl(owner) {
+    m_width = 65;
+    m_height = 17;
+}
+
+UINT TCustomLabel::DrawTextFlags() const noexcept {
+    UINT flags = DT_EXPANDTABS;
+    if (m_wordWrap) flags |= DT_WORDBREAK;
+    if (!m_showAccelChar) flags |= DT_NOPREFIX;
+    switch (m_alignment) {
+    case taLeftJustify: flags |= DT_LEFT; break;
+    case taRightJustify: flags |= DT_RIGHT; break;
+    case taCenter: flags |= DT_CENTER; break;
+    }
+    return flags;
+}
+
+void TCustomLabel::Paint() {
+    RECT r{0, 0, m_width, m_height};
+    if (!m_transparent) {
+        m_canvas.SetBrushColor(m_color);
+        m_canvas.SetBrushClear(false);
+        m_canvas.FillRect(r);
+    }
+    std::string text = m_caption;
+    UINT flags = DrawTextFlags();
+    // Line breaks in the caption always break lines; the layout centres or
+    // bottom-aligns the whole block.
+    if (m_layout != tlTop) {
+        RECT calc = r;
+        m_canvas.DrawText(text.empty() ? " " : text, calc, flags | DT_CALCRECT);
+        int h = calc.bottom - calc.top;
+        if (m_layout == tlCenter) r.top = (m_height - h) / 2;
+        else r.top = m_height - h;
+        r.bottom = r.top + h;
+    }
+    if (!m_enabled) {
+        OffsetRect(&r, 1, 1);
+        m_canvas.Font().SetColor(clBtnHighlight);
+        m_canvas.DrawText(text, r, flags);
+        OffsetRect(&r, -1, -1);
+        m_canvas.Font().SetColor(clBtnShadow);
+    }
+    m_canvas.DrawText(text, r, flags);
+}
+
+void TCustomLabel::AdjustBounds() {
+    if (!m_autoSize || HasState(csLoading)) return;
+    HDC dc = GetDC(nullptr);
+    TCanvas canvas(dc);
+    canvas.Font().Assign(m_font);
+    RECT r{0, 0, m_wordWrap ? m_width : 0, 0};
+    canvas.DrawText(m_caption.empty() ? " " : m_caption, r, DrawTextFlags() | DT_CALCRECT);
+    canvas.SetHandle(nullptr);
+    ReleaseDC(nullptr, dc);
+    int w = r.right - r.left, h = r.bottom - r.top;
+    int left = m_left;
+    if (m_alignment == taRightJustify) left = m_left + m_width - w;
+    else if (m_alignment == taCenter) left = m_left + (m_width - w) / 2;
+    SetBounds(left, m_top, w, h);
+}
+
+void TCustomLabel::Loaded() {
+    TGraphicControl::Loaded();
+    AdjustBounds();
+}
+
+void TCustomLabel::TextChanged() {
+    AdjustBounds();
+    Invalidate();
+}
+
+void TCustomLabel::FontChanged() {
+    AdjustBounds();
+    Invalidate();
+}
+
+void TCustomLabel::SetAlignment(TAlignment a) {
+    if (a == m_alignment) return;
+    m_alignment = a;
+    Invalidate();
+}
+
+void TCustomLabel::SetLayout(TTextLayout l) {
+    if (l == m_layout) return;
+    m_layout = l;
+    Invalidate();
+}
+
+void TCustomLabel::SetAutoSize(bool v) {
+    if (v == m_autoSize) return;
+    m_autoSize = v;
+    AdjustBounds();
+}
+
+void TCustomLabel::SetWordWrap(bool v) {
+    if (v == m_wordWrap) return;
+    m_wordWrap = v;
+    AdjustBounds();
+    Invalidate();
+}
+
+void TCustomLabel::SetTransparent(bool v) {
+    if (v == m_transparent) return;
+    m_transparent = v;
+    Invalidate();
+}
+
+void TCustomLabel::SetShowAccelChar(bool v) {
+    if (v == m_showAccelChar) return;
+    m_showAccelChar = v;
+    AdjustBounds();
+    Invalidate();
+}
+
+const TPropTable& TCustomLabel::ClassProps() {
+    static const TPropTable t(&TControl::ClassProps(), {
+        {"Alignment", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomLabel*>(c)->SetAlignment(TAlignment(r.Enum(v, kAlignmentNames))); }},
+        {"Layout", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomLabel*>(c)->SetLayout(TTextLayout(r.Enum(v, kLayoutNames))); }},
+        {"AutoSize", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomLabel*>(c)->SetAutoSize(r.Boolean(v)); }},
+        {"WordWrap", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomLabel*>(c)->SetWordWrap(r.Boolean(v)); }},
+        {"Transparent", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomLabel*>(c)->SetTransparent(r.Boolean(v)); }},
+        {"ShowAccelChar", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomLabel*>(c)->SetShowAccelChar(r.Boolean(v)); }},
+    });
+    return t;
+}
+
+// ---------------------------------------------------------------------------
+// TButton
+
+TButton::TButton(TComponent* owner) : TWinControl(owner) {
+    m_width = 75;
+    m_height = 25;
+    m_tabStop = true;
+}
+
+TButton::~TButton() {
+    if (TCustomForm* f = FormOf(this)) {
+        if (f->DefaultButton() == this) f->SetDefaultButton(nullptr);
+        if (f->CancelButton() == this) f->SetCancelButton(nullptr);
+    }
+}
+
+void TButton::CreateParams(TCreateParams& p) {
+    TWinControl::CreateParams(p);
+    p.winClassName = "BUTTON";
+    p.predefinedClass = true;
+    p.style |= m_default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+}
+
+LRESULT TButton::CNCommand(WORD code) {
+    if (code == BN_CLICKED) Click();
+    return 0;
+}
+
+void TButton::Click() {
+    if (m_modalResult != 0)
+        if (TCustomForm* f = FormOf(this)) f->SetModalResult(m_modalResult);
+    TWinControl::Click();
+}
+
+void TButton::RegisterWithForm() {
+    if (TCustomForm* f = FormOf(this)) {
+        if (m_default) f->SetDefaultButton(this);
+        else if (f->DefaultButton() == this) f->SetDefaultButton(nullptr);
+        if (m_cancel) f->SetCancelButton(this);
+        else if (f->CancelButton() == this) f->SetCancelButton(nullptr);
+    }
+}
+
+void TButton::SetParent(TWinControl* parent) {
+    TWinControl::SetParent(parent);
+    RegisterWithForm();
+}
+
+void TButton::SetDefault(bool v) {
+    m_default = v;
+    RegisterWithForm();
+    if (m_handle) SendMessageA(m_handle, BM_SETSTYLE, v ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+}
+
+void TButton::SetCancel(bool v) {
+    m_cancel = v;
+    RegisterWithForm();
+}
+
+const TPropTable& TButton::ClassProps() {
+    static constexpr TEnumName kModalResults[] = {{"mrNone", 0},  {"mrOk", IDOK},   {"mrCancel", IDCANCEL},
+                                                  {"mrAbort", IDABORT}, {"mrRetry", IDRETRY}, {"mrIgnore", IDIGNORE},
+                                                  {"mrYes", IDYES},   {"mrNo", IDNO}};
+    static const TPropTable t(&TWinControl::ClassProps(), {
+        {"Default", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TButton*>(c)->SetDefault(r.Boolean(v)); }},
+        {"Cancel", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TButton*>(c)->SetCancel(r.Boolean(v)); }},
+        {"ModalResult", [](TComponent* c, const FormValue& v, TReader& r) {
+             static_cast<TButton*>(c)->SetModalResult(v.kind == FormValue::Kind::Integer ? r.Integer(v) : r.Enum(v, kModalResults));
+         }},
+    });
+    return t;
+}
+
+void RegisterStandardClasses() {
+    RegisterClass<TLabel>("TLabel");
+    RegisterClass<TButton>("TButton");
+    RegisterClass<TPanel>("TPanel");
+}

@@ -1,0 +1,56 @@
+// The installer window and the package it carries.
+//
+// The installer finds its package through the 12-byte package tag in its own
+// image, checks the package's bounds against its own file, reads the header
+// and shows the ready window. The globals below are what the installation run
+// and the destination dialog read.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "rtl/Stream.h"
+#include "ui/ExtCtrls.h"
+#include "ui/Forms.h"
+#include "ui/StdCtrls.h"
+
+extern std::string PackageTag;                      // the tag's offset bytes after start-up
+extern std::unique_ptr<TMemoryStream> PackageStream;  // the package body, positioned on the first record
+extern std::string VendorName;
+extern std::string PackageName;
+extern int32_t FileCount;
+extern std::string MenuFolder;  // VendorName + " " + PackageName
+extern bool IsNT;
+extern std::string WinDir;  // all three end in "\"
+extern std::string SysDir;
+extern std::string DrvDir;
+
+bool IsWindowsNT();
+
+class TMainForm : public TForm {
+public:
+    using TForm::TForm;
+    const char* ClassName() const noexcept override { return "TMainForm"; }
+    const TPublished* Published() const noexcept override;
+
+    TLabel* HeadLabel = nullptr;
+    TPanel* PathPanel = nullptr;
+    TButton* ChDestButton = nullptr;
+    TPanel* GoPanel = nullptr;
+    TButton* InstallButton = nullptr;
+    TButton* OKButton = nullptr;
+
+    void FormCreate(TObject* Sender);
+    void OKButtonClick(TObject* Sender);
+    void ChDestButtonClick(TObject* Sender);
+    void InstallButtonClick(TObject* Sender);
+
+private:
+    // Shows a "Load Error" box and ends the program.
+    void LoadFailed(const std::string& caption, const std::string& text);
+};
+
+extern TMainForm* MainForm;
+
+// The program block: application, forms, message loop.
+int InstallMain();

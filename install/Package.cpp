@@ -1,0 +1,192 @@
+// The install package reader and the installer's start-up checks. See
+// Package.h for the layout. Every size is checked before the seek or read
+// that relies on it, so a corrupt package can only end in EReadError or
+// PackageError, never in a read outside the body.
+#include "Package.h"
+
+#include <iterator>
+#include <vector>
+
+namespace {
+
+const TLoadErrorText kLoadErrorTexts[] = {
+    {"Load Error 00h", "No package is attached. Please contact the factory for assistance."},
+    {"Load Error 01h", "This file is corrupted. Please contact the factory for assistance."},
+    {"Load Error 02h",
+     "This file is truncated. Try downloading it again, or contact the factory for assistance."},
+    {"Load Error 03h", "The package is corrupted. Please contact the factory for assistance."},
+    {"Load Error 04h",
+     "The package is truncated. Try downloading it again, or contact the factory for assistance."},
+};
+
+const TLoadErrorText kExceptionText = {
+    "Load Error FFh",
+    "An exception occurred while loading. Please contact the factory for assistance. "
+    "Details are as follows:\r\n"};
+
+// The stream's own error: the installer shows its class name and text.
+[[noreturn]] void RaiseReadError() { throw EReadError(std::string(rtlmsg::ReadError)); }
+
+int64_t BytesLeft(TStream& stream) { return stream.Size() - stream.Position(); }
+
+// Quotes a name for an error message; the name may hold any bytes.
+std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+
+}  // namespace
+
+void PackageCorrupt(std::string why) { throw PackageError(std::move(why)); }
+
+const TLoadErrorText& LoadErrorText(TLoadError code) noexcept {
+    const auto index = static_cast<size_t>(code);
+    if (index < std::size(kLoadErrorTexts)) return kLoadErrorTexts[index];
+    return kExceptionText;
+}
+
+std::string FormatLoadException(std::string_view className, std::string_view message) {
+    std::string text = kExceptionText.text;
+    text += className;
+    text += ": ";
+    text += message;
+    return text;
+}
+
+std::optional<TLoadError> CheckTag(std::string_view tagMiddle) noexcept {
+    if (tagMiddle == package::kTagUnattached) return TLoadError::NoPackage;
+    return std::nullopt;
+}
+
+int32_t TagOffset(std::string_view tagMiddle) noexcept {
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4 && i < tagMiddle.size(); ++i)
+        value |= uint32_t{static_cast<uint8_t>(tagMiddle[i])} << (8 * i);
+    return static_cast<int32_t>(value);
+}
+
+std::optional<TLoadError> CheckOffset(int32_t offset) noexcept {
+    // In 64 bits so that an offset near 2^31 cannot wrap; such offsets fail
+    // the upper bound anyway, so the answer is the same as in 32 bits.
+    if (int64_t{offset} + 4 < package::kMinLength || offset >= package::kLengthLimit)
+        return TLoadError::BadOffset;
+    return std::nullopt;
+}
+
+std::optional<TLoadError> CheckFileSize(int64_t fileSize, int32_t offset) noexcept {
+    if (fileSize < int64_t{offset} + 4) return TLoadError::FileTruncated;
+    return std::nullopt;
+}
+
+std::optional<TLoadError> CheckLength(int32_t length) noexcept {
+    if (length < package::kMinLength || length >= package::kLengthLimit) return TLoadError::BadLength;
+    return std::nullopt;
+}
+
+std::optional<TLoadError> CheckPackageSize(int64_t fileSize, int32_t offset, int32_t length) noexcept {
+    if (fileSize < int64_t{offset} + length) return TLoadError::PackageTruncated;
+    return std::nullopt;
+}
+
+TPackageLocation LocatePackage(std::string_view tagMiddle, TStream& file) {
+    TPackageLocation where;
+    if (tagMiddle.size() != 4)
+        PackageCorrupt("The package tag has " + std::to_string(tagMiddle.size()) + " bytes instead of 4.");
+    if ((where.error = CheckTag(tagMiddle))) return where;
+    where.offset = TagOffset(tagMiddle);
+    if ((where.error = CheckOffset(where.offset))) return where;
+    const int64_t fileSize = file.Size();
+    if ((where.error = CheckFileSize(fileSize, where.offset))) return where;
+    if (file.Seek(where.offset, soBeginning) != where.offset) RaiseReadError();
+    where.length = ReadPackageInt(file);
+    if ((where.error = CheckLength(where.length))) return where;
+    where.error = CheckPackageSize(fileSize, where.offset, where.length);
+    return where;
+}
+
+std::unique_ptr<TMemoryStream> LoadPackageBody(TStream& file, const TPackageLocation& where) {
+    // Re-checked here because the body is read from the file as it is now,
+    // and because a caller may hand in a location it did not check.
+    if (where.error || CheckOffset(where.offset) || CheckLength(where.length) ||
+        CheckPackageSize(file.Size(), where.offset, where.length))
+        PackageCorrupt("The package location was not checked before loading its body.");
+    const int64_t bodyStart = int64_t{where.offset} + 4;
+    if (file.Seek(bodyStart, soBeginning) != bodyStart) RaiseReadError();
+    std::vector<uint8_t> body(static_cast<size_t>(where.length) - 4);
+    file.ReadBuffer(body.data(), static_cast<int32_t>(body.size()));
+    return std::make_unique<TMemoryStream>(std::move(body));
+}
+
+int32_t ReadPackageInt(TStream& stream) {
+    if (BytesLeft(stream) < 4) RaiseReadError();
+    uint8_t bytes[4];
+    stream.ReadBuffer(bytes, 4);
+    const uint32_t value = uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
+                           uint32_t{bytes[3]} << 24;
+    return static_cast<int32_t>(value);
+}
+
+std::string ReadPackageString(TStream& stream) {
+    const int32_t length = ReadPackageInt(stream);
+    if (length < 0 || length > BytesLeft(stream)) RaiseReadError();
+    std::string text(static_cast<size_t>(length), '\0');
+    if (length > 0) stream.ReadBuffer(text.data(), length);
+    return text;
+}
+
+PackageHeader ReadPackageHeader(TStream& body) {
+    PackageHeader header;
+    header.vendor = ReadPackageString(body);
+    header.packageName = ReadPackageString(body);
+    header.fileCount = ReadPackageInt(body);
+    // The name is one value of the comma-separated installation records; a
+    // comma would split it there, so such a package cannot be installed.
+    if (header.packageName.find(',') != std::string::npos)
+        PackageCorrupt("The package name " + Quoted(header.packageName) + " contains a comma.");
+    return header;
+}
+
+FileRecord ReadFileRecord(TStream& stream, int32_t number) {
+    const std::string what = "File record " + std::to_string(number);
+    std::string name = ReadPackageString(stream);
+    if (name.empty()) PackageCorrupt(what + " has an empty name.");
+    const auto locMode = static_cast<uint8_t>(name[0]);
+    name.erase(0, 1);
+    if (!IsValidLocMode(locMode))
+        PackageCorrupt(what + " (" + Quoted(name) + ") has the invalid location mode " +
+                       std::to_string(locMode) + ".");
+    FileRecord record;
+    record.locMode = locMode;
+    record.name = std::move(name);
+    record.data = ReadPackageString(stream);
+    record.source = ReadPackageString(stream);
+    record.stamp = ReadPackageInt(stream);
+    return record;
+}
+
+void ValidateRecordName(TLocMode locMode, std::string_view name) {
+    const auto refuse = [&](const std::string& why) {
+        PackageCorrupt("The file name " + Quoted(name) + " is refused: " + why);
+    };
+    if (name.empty()) refuse("it is empty.");
+    for (char c : name) {
+        if (static_cast<unsigned char>(c) < 0x20) refuse("it contains a control character.");
+        if (c == ':') refuse("a \":\" names a drive or a stream, outside the destination folder.");
+        if (c == '/') refuse("it contains \"/\"; parts are separated by \"\\\".");
+    }
+    if (name.front() == '\\') refuse("it starts with \"\\\", outside the destination folder.");
+    if (name.back() == '\\') refuse("it ends in \"\\\" and names no file.");
+    const bool hasFolder = name.find('\\') != std::string_view::npos;
+    if (hasFolder && locMode != lmTarget)
+        refuse("only files for the target folder may have subfolders (location mode " +
+               std::to_string(static_cast<int>(locMode)) + ").");
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('\\', start);
+        if (end == std::string_view::npos) end = name.size();
+        const std::string_view part = name.substr(start, end - start);
+        if (part.empty()) refuse("it has an empty part.");
+        // Windows drops trailing dots and spaces, so "..", "..." and ". ."
+        // all climb out of the folder; "." is refused with them.
+        if (part.find_first_not_of(". ") == std::string_view::npos)
+            refuse("the part " + Quoted(part) + " leaves the destination folder.");
+        start = end + 1;
+    }
+}

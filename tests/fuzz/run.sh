@@ -1,0 +1,49 @@
+#!/bin/sh
+# Builds the package-reader fuzz target with clang's libFuzzer (ASan + UBSan)
+# and runs it for a bounded time. Exits non-zero when the fuzzer finds a crash;
+# the crashing input is left in the build folder as crash-*.
+#
+# usage: tests/fuzz/run.sh [build-folder] [seconds]   (defaults: build/fuzz, 30)
+set -eu
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+out=${1:-$root/build/fuzz}
+secs=${2:-30}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+
+cxx=${CXX_FUZZ:-clang++}
+flags="-std=c++20 -g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined"
+incs="-I$root/classlib -I$root/install -I$root/tools/packer"
+reader="$root/install/Package.cpp $root/classlib/rtl/Stream.cpp"
+packer="$root/tools/packer/Packer.cpp $root/tools/packer/Manifest.cpp"
+deps="$reader $packer $root/install/Package.h $root/classlib/rtl/Stream.h $root/classlib/rtl/Exception.h
+      $root/tools/packer/Packer.h $root/tests/fuzz/package_fuzz.cpp $root/tests/fuzz/make_seeds.cpp $0"
+
+# Rebuilds a binary only when one of its sources is newer.
+stale() {
+    [ -x "$1" ] || return 0
+    for f in $deps; do
+        [ "$f" -nt "$1" ] && return 0
+    done
+    return 1
+}
+
+if stale "$out/package_fuzz"; then
+    echo "building $out/package_fuzz"
+    # shellcheck disable=SC2086
+    $cxx $flags -fsanitize=fuzzer $incs "$root/tests/fuzz/package_fuzz.cpp" $reader -o "$out/package_fuzz"
+fi
+if stale "$out/make_seeds"; then
+    echo "building $out/make_seeds"
+    # shellcheck disable=SC2086
+    $cxx $flags $incs "$root/tests/fuzz/make_seeds.cpp" $reader $packer -o "$out/make_seeds"
+fi
+
+mkdir -p "$out/seeds" "$out/corpus"
+"$out/make_seeds" "$out/seeds"
+
+# Seeds are about 8 KiB (the smallest installer install accepts); allow
+# room to grow. A rare input may take long under the sanitizers: 10 s.
+"$out/package_fuzz" -max_total_time="$secs" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$out/" -print_final_stats=1 "$out/corpus" "$out/seeds"
