@@ -12,7 +12,8 @@
 #include "ui/FormText.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cerrno>
+#include <cstdlib>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -174,9 +175,16 @@ private:
         CheckNumberEnds(t, start);
         const std::string_view body = m_src.substr(digits, m_pos - digits);
         if (isFloat) {
-            double value = 0.0;
-            const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value);
-            if (ec != std::errc() || end != body.data() + body.size())
+            // strtod rather than from_chars: the programs carry the C
+            // library's converter anyway, and from_chars adds 40 KB to each.
+            // The text is digits, '.', 'e' and a sign only, so the locale's
+            // decimal point is the only thing that could differ: forms are
+            // read in the "C" locale, which the programs never change.
+            const std::string copy(body);
+            char* end = nullptr;
+            errno = 0;
+            const double value = std::strtod(copy.c_str(), &end);
+            if (errno == ERANGE || end != copy.c_str() + copy.size())
                 Fail(t.line, "number " + Quoted(start) + " is out of range");
             t.kind = Tok::Float;
             t.number = negative ? -value : value;

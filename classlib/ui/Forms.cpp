@@ -146,7 +146,8 @@ void TCustomForm::SetBorderStyle(TBorderStyle s) {
         SetWindowPos(m_handle, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
     } else {
         // The client area keeps its size, as when a form file sets both.
-        (void)before;
+        RECT after = ClientRect();
+        SetBounds(m_left, m_top, m_width + (before.right - after.right), m_height + (before.bottom - after.bottom));
     }
 }
 
@@ -517,7 +518,14 @@ int TApplication::MessageBox(std::string_view text, std::string_view caption, UI
     return ::MessageBoxA(owner, std::string(text).c_str(), std::string(caption).c_str(), flags);
 }
 
-void TApplication::ShowException(const char*, std::string_view message) noexcept {
+void TApplication::ShowException(const char* className, std::string_view message) noexcept {
+    if (OnShowException) {
+        try {
+            OnShowException(className, message);
+        } catch (...) {
+        }
+        return;
+    }
     std::string text(message);
     // The standard box ends the message with a full stop.
     if (!text.empty() && text.back() != '.') text += '.';
@@ -543,3 +551,13 @@ void TApplication::HandleException(TObject*) noexcept {
 LRESULT CALLBACK TApplication::AppWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept {
     return DefWindowProcA(h, msg, wp, lp);
 }
+
+// An exception that escapes everything ends the program with a plain box.
+// Replacing the runtime's verbose handler also keeps its name demangler
+// (tens of kilobytes) out of every program.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() {
+    MessageBoxA(nullptr, "Abnormal program termination", "Error", MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+    ExitProcess(3);
+}
+}  // namespace __gnu_cxx

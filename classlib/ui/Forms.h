@@ -141,6 +141,9 @@ public:
     // The standard error box for an exception that escaped a handler.
     void HandleException(TObject* sender) noexcept;
     void ShowException(const char* className, std::string_view message) noexcept;
+    // When set, ShowException calls this instead of showing the modal box
+    // (a program that logs its errors, or a test that cannot press OK).
+    std::function<void(const char* className, std::string_view message)> OnShowException;
 
     TNotifyEvent OnIdle;
 
