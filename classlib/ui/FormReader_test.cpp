@@ -120,7 +120,7 @@ std::unique_ptr<TFakeRoot> Read(const std::string& text) {
 // ---------------------------------------------------------------------------
 // The component model
 
-TEST_F(ComponentTest, OwnerFreesOwnedNewestFirstThenLeavesItsOwner) {
+TEST_F(ComponentTest, OwnerFreesWhatItOwnsNewestFirst) {
     auto* top = new TFake(nullptr);
     top->SetName("Top");
     auto* a = new TFake(top);

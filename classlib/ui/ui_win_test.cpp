@@ -227,6 +227,12 @@ TEST_F(UiTest, ClientSizeFromTheFormIsTheRealClientAreaWhateverTheBorder) {
         // The object's outer size is the real window's.
         RECT r = WindowRect(form->Handle());
         EXPECT_EQ(form->Height(), r.bottom - r.top) << cls;
+        // Set again once the window exists.
+        form->SetClientHeight(150);
+        form->SetClientWidth(200);
+        s = ClientSize(form->Handle());
+        EXPECT_EQ(s.cx, 200) << cls << " at run time";
+        EXPECT_EQ(s.cy, 150) << cls << " at run time";
     }
 }
 

@@ -47,3 +47,23 @@ mkdir -p "$out/seeds" "$out/corpus"
 # room to grow. A rare input may take long under the sanitizers: 10 s.
 "$out/package_fuzz" -max_total_time="$secs" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="$out/" -print_final_stats=1 "$out/corpus" "$out/seeds"
+
+# The form-text parser: every program reads its windows through it.
+form_deps="$root/classlib/ui/FormText.cpp $root/classlib/ui/FormText.h $root/tests/fuzz/formtext_fuzz.cpp $root/classlib/rtl/Exception.h $0"
+form_stale() {
+    [ -x "$out/formtext_fuzz" ] || return 0
+    for f in $form_deps; do
+        [ "$f" -nt "$out/formtext_fuzz" ] && return 0
+    done
+    return 1
+}
+if form_stale; then
+    echo "building $out/formtext_fuzz"
+    # shellcheck disable=SC2086
+    $cxx $flags -fsanitize=fuzzer -I"$root/classlib" "$root/tests/fuzz/formtext_fuzz.cpp" "$root/classlib/ui/FormText.cpp" \
+        -o "$out/formtext_fuzz"
+fi
+mkdir -p "$out/form-corpus" "$out/form-seeds"
+for f in "$root"/install/*.dfm; do cp "$f" "$out/form-seeds/"; done
+"$out/formtext_fuzz" -max_total_time="$secs" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$out/form-" -print_final_stats=1 "$out/form-corpus" "$out/form-seeds"
