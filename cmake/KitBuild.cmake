@@ -58,3 +58,9 @@ function(kit_windows_gui target)
     endif()
   endif()
 endfunction()
+
+# kit_package_file(<LocMode 0-5> <name in the package> <target>): puts a
+# built program or library into the shipped kit's package.
+function(kit_package_file mode name target)
+  set_property(GLOBAL APPEND PROPERTY KIT_PACKAGE_FILES "${mode}|${name}|${target}")
+endfunction()

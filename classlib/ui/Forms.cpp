@@ -228,7 +228,14 @@ void TCustomForm::DoClose(TCloseAction& action) {
     if (OnClose) OnClose(this, action);
 }
 
+bool TCustomForm::CloseQuery() {
+    bool canClose = true;
+    if (OnCloseQuery) OnCloseQuery(this, canClose);
+    return canClose;
+}
+
 void TCustomForm::Close() {
+    if (!CloseQuery()) return;
     if (m_modal) {
         if (m_modalResult == mrNone) m_modalResult = mrCancel;
         return;
@@ -347,6 +354,7 @@ const TPropTable& TCustomForm::ClassProps() {
         {"OnCreate", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->OnCreate = r.Method<void(TObject*)>(v); }},
         {"OnDestroy", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->OnDestroy = r.Method<void(TObject*)>(v); }},
         {"OnShow", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->OnShow = r.Method<void(TObject*)>(v); }},
+        {"OnCloseQuery", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->OnCloseQuery = r.Method<void(TObject*, bool&)>(v); }},
         {"OnClose", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->OnClose = r.Method<void(TObject*, TCloseAction&)>(v); }},
         {"OnKeyPress", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->OnKeyPress = r.Method<void(TObject*, char&)>(v); }},
     });

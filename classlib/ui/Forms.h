@@ -24,6 +24,7 @@ inline constexpr TModalResult mrNone = 0, mrOk = IDOK, mrCancel = IDCANCEL, mrAb
                               mrIgnore = IDIGNORE, mrYes = IDYES, mrNo = IDNO;
 
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& action)>;
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& canClose)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, char& key)>;
 
 class TCustomForm : public TWinControl {
@@ -68,6 +69,9 @@ public:
     TNotifyEvent OnDestroy;
     TNotifyEvent OnShow;
     TCloseEvent OnClose;
+    TCloseQueryEvent OnCloseQuery;
+    // Asks OnCloseQuery whether the form may close.
+    virtual bool CloseQuery();
     TKeyPressEvent OnKeyPress;
 
     // The default and cancel buttons (Enter and Esc) register themselves here.

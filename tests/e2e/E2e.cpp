@@ -89,6 +89,63 @@ char WindowsDrive() {
     return windows[0];
 }
 
+RawProcess::RawProcess(const std::string& exe, const std::string& argumentsText) {
+    std::string line = "\"" + exe + "\" " + argumentsText;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        throw autodrive::DriveError("Starting " + line + ": " + autodrive::SystemErrorText(GetLastError()));
+    CloseHandle(pi.hThread);
+    m_process = pi.hProcess;
+    m_id = pi.dwProcessId;
+}
+
+RawProcess::~RawProcess() {
+    if (WaitForSingleObject(m_process, 0) == WAIT_TIMEOUT) {
+        TerminateProcess(m_process, 0xDEAD);
+        WaitForSingleObject(m_process, 5000);
+    }
+    CloseHandle(m_process);
+}
+
+namespace {
+struct CaptionSearch {
+    DWORD pid = 0;
+    const std::string* caption = nullptr;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK FindCaptionWindow(HWND h, LPARAM lp) {
+    auto* s = reinterpret_cast<CaptionSearch*>(lp);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    char text[1024];
+    int n = GetWindowTextA(h, text, sizeof text);
+    if (pid == s->pid && IsWindowVisible(h) && *s->caption == std::string(text, n > 0 ? n : 0)) {
+        s->found = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+}  // namespace
+
+HWND RawProcess::WaitForWindow(const std::string& caption, Ms timeout) const {
+    CaptionSearch search{m_id, &caption, nullptr};
+    autodrive::WaitUntil(
+        [&] {
+            EnumWindows(FindCaptionWindow, reinterpret_cast<LPARAM>(&search));
+            return search.found != nullptr || WaitForSingleObject(m_process, 0) == WAIT_OBJECT_0;
+        },
+        timeout, "a window captioned \"" + caption + "\"");
+    if (!search.found) throw autodrive::DriveError("the program ended before showing \"" + caption + "\"");
+    return search.found;
+}
+
+bool RawProcess::WaitForExit(Ms timeout) const {
+    return WaitForSingleObject(m_process, static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0;
+}
+
 namespace {
 struct ClassSearch {
     DWORD pid = 0;
@@ -112,9 +169,9 @@ BOOL CALLBACK FindClassWindow(HWND h, LPARAM lp) {
 }
 }  // namespace
 
-std::string HiddenWindowText(const autodrive::Process& process, std::string_view className) {
+std::string HiddenWindowText(DWORD processId, std::string_view className) {
     ClassSearch search;
-    search.pid = process.Id();
+    search.pid = processId;
     search.className = std::string(className);
     EnumWindows(FindClassWindow, reinterpret_cast<LPARAM>(&search));
     return search.text;

@@ -54,8 +54,31 @@ bool RemoveFolder(const std::string& path);
 // The Windows folder's drive letter, as GetWindowsDirectoryA reports it.
 [[nodiscard]] char WindowsDrive();
 
+// A program started with its command line written out whole. The driver's
+// Launch quotes for the C runtime's rules, where a backslash before a quote
+// escapes it; the kit's programs split their command line with ParamStr's
+// rules, where it does not, so `"D:\Some Folder\"` can only be given raw.
+// Ends the process if it still runs when the object goes.
+class RawProcess {
+public:
+    RawProcess(const std::string& exe, const std::string& argumentsText);
+    ~RawProcess();
+    RawProcess(const RawProcess&) = delete;
+    RawProcess& operator=(const RawProcess&) = delete;
+
+    [[nodiscard]] DWORD Id() const noexcept { return m_id; }
+    // The visible top-level window of the process with this caption.
+    [[nodiscard]] HWND WaitForWindow(const std::string& caption, Ms timeout) const;
+    // True when it ended within the bound.
+    [[nodiscard]] bool WaitForExit(Ms timeout) const;
+
+private:
+    HANDLE m_process = nullptr;
+    DWORD m_id = 0;
+};
+
 // The text of a window of the process of this class, visible or not (the
 // application's hidden window, for example); empty when it has none.
-[[nodiscard]] std::string HiddenWindowText(const autodrive::Process& process, std::string_view className);
+[[nodiscard]] std::string HiddenWindowText(DWORD processId, std::string_view className);
 
 }  // namespace e2e

@@ -32,8 +32,6 @@ const packer::Bytes& Image() {
     return image;
 }
 
-int32_t ImageSize() { return static_cast<int32_t>(Image().size()); }
-
 packer::RawPackage Package() {
     packer::RawPackage p;
     p.vendor = kVendor;
@@ -242,23 +240,27 @@ TEST(LoadError, PackagesAtTheBoundsAndWithOddCountsAreAccepted) {
 
 TEST(ReadyWindow, ShowsThePackageNameAndTheTargetFromTheFirstArgumentOrTheWindowsDrive) {
     struct Case {
-        std::vector<std::string> args;
+        const char* arguments;  // the command line after the program, as typed
         std::string target;
     };
     const Case cases[] = {
-        {{"D:\\Some Folder\\"}, "D:\\Some Folder\\"},  // unchanged: the trailing "\" stays
-        {{"E:\\Target", "second"}, "E:\\Target"},
-        {{}, std::string(1, WindowsDrive()) + ":\\" + kPackage},
+        {"\"D:\\Some Folder\\\"", "D:\\Some Folder\\"},  // unchanged: the trailing "\" stays
+        {"E:\\Target second", "E:\\Target"},
+        {"", std::string(1, WindowsDrive()) + ":\\" + kPackage},
     };
     const TempFolder folder("e2e-ready");
     const std::string exe = folder.Write("install.exe", Installer(Package()));
     for (const Case& k : cases) {
-        SCOPED_TRACE("arguments: " + (k.args.empty() ? std::string("none") : k.args[0]));
-        Process p = Launch(exe, k.args);
-        HWND form = StartReady(p);
-        if (!form) continue;
-        EXPECT_EQ(GetText(form), kCaption);
-        EXPECT_EQ(HiddenWindowText(p, "TApplication"), kCaption) << "the application's title";
+        SCOPED_TRACE(std::string("arguments: ") + k.arguments);
+        RawProcess p(exe, k.arguments);
+        HWND form = nullptr;
+        try {
+            form = p.WaitForWindow(kCaption, kStartWait);
+        } catch (const DriveError& e) {
+            ADD_FAILURE() << e.what();
+            continue;
+        }
+        EXPECT_EQ(HiddenWindowText(p.Id(), "TApplication"), kCaption) << "the application's title";
 
         const std::vector<ControlInfo> c = Inspect(form);
         EXPECT_EQ(Find(c, "HeadLabel").caption,
@@ -274,13 +276,16 @@ TEST(ReadyWindow, ShowsThePackageNameAndTheTargetFromTheFirstArgumentOrTheWindow
             const ControlInfo& control = Find(c, b.name);
             EXPECT_EQ(control.caption, b.caption) << b.name;
             EXPECT_EQ(control.visible, b.visible) << b.name;
-            if (b.visible) EXPECT_TRUE(control.enabled) << b.name;
+            if (b.visible) {
+                EXPECT_TRUE(control.enabled) << b.name;
+            }
         }
         // Headline 57 + target row 25 + gap 8 + button row 25.
         RECT client;
         ASSERT_TRUE(GetClientRect(form, &client));
         EXPECT_EQ(client.bottom - client.top, 115);
-        CloseAndWait(p, form);
+        CloseForm(form);
+        EXPECT_TRUE(p.WaitForExit(kExitWait)) << "still running after its window was closed";
     }
 }
 
