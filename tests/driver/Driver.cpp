@@ -203,8 +203,16 @@ void Process::Kill() noexcept {
 }
 
 Process Launch(std::string_view exe, const std::vector<std::string>& args, std::string_view workDir) {
+    return LaunchCommandLine(exe, BuildCommandLine(exe, args), workDir);
+}
+
+Process LaunchKit(std::string_view exe, const std::vector<std::string>& args, std::string_view workDir) {
+    return LaunchCommandLine(exe, BuildKitCommandLine(exe, args), workDir);
+}
+
+Process LaunchCommandLine(std::string_view exe, std::string commandLine, std::string_view workDir) {
     Process p;
-    p.m_commandLine = BuildCommandLine(exe, args);
+    p.m_commandLine = std::move(commandLine);
     std::string mutableLine = p.m_commandLine;  // CreateProcessA may write into it
     std::string exePath(exe);
     std::string dir(workDir);

@@ -37,6 +37,13 @@ class Process;
 // Starts exe (a Windows path) with args, in workDir when it is not empty.
 [[nodiscard]] Process Launch(std::string_view exe, const std::vector<std::string>& args = {},
                              std::string_view workDir = {});
+// Starts one of the kit's programs: its arguments are quoted for the class
+// library's command-line rules (see QuoteKitArgument), so "D:\dir\" arrives
+// as D:\dir\.
+[[nodiscard]] Process LaunchKit(std::string_view exe, const std::vector<std::string>& args = {},
+                                std::string_view workDir = {});
+// Starts exe with a command line written out whole.
+[[nodiscard]] Process LaunchCommandLine(std::string_view exe, std::string commandLine, std::string_view workDir = {});
 
 // A process started by Launch. Move-only; its destructor ends the process if
 // it still runs (a test that failed half-way leaves nothing behind) and
@@ -67,7 +74,7 @@ public:
     void Kill() noexcept;
 
 private:
-    friend Process Launch(std::string_view, const std::vector<std::string>&, std::string_view);
+    friend Process LaunchCommandLine(std::string_view, std::string, std::string_view);
     void Close() noexcept;
 
     HANDLE m_process = nullptr;

@@ -43,6 +43,24 @@ std::string BuildCommandLine(std::string_view program, const std::vector<std::st
     return line;
 }
 
+std::string QuoteKitArgument(std::string_view arg) {
+    if (arg.find('"') != std::string_view::npos)
+        throw std::invalid_argument("a kit program cannot be given a double quote: " + std::string(arg));
+    bool blank = arg.empty();
+    for (char c : arg)
+        if (static_cast<unsigned char>(c) <= ' ') blank = true;
+    return blank ? "\"" + std::string(arg) + "\"" : std::string(arg);
+}
+
+std::string BuildKitCommandLine(std::string_view program, const std::vector<std::string>& args) {
+    std::string line = QuoteKitArgument(program);
+    for (const std::string& a : args) {
+        line += ' ';
+        line += QuoteKitArgument(a);
+    }
+    return line;
+}
+
 std::vector<std::string> SplitScriptLine(std::string_view line) {
     std::vector<std::string> words;
     std::size_t i = 0;

@@ -20,6 +20,12 @@ namespace autodrive {
 
 // The program and its arguments as one command line for CreateProcessA.
 [[nodiscard]] std::string BuildCommandLine(std::string_view program, const std::vector<std::string>& args);
+// The kit's programs split their command line with the class library's rules
+// (a double quote toggles quoting, backslashes are plain characters), not the
+// C runtime's: an argument is wrapped in quotes when it is empty or holds a
+// blank, and one that holds a double quote cannot be passed (invalid_argument).
+[[nodiscard]] std::string QuoteKitArgument(std::string_view arg);
+[[nodiscard]] std::string BuildKitCommandLine(std::string_view program, const std::vector<std::string>& args);
 
 // One line of an autodrive script split into words: blanks separate words,
 // "double quotes" group them (\" and \\ inside quotes stand for " and \),

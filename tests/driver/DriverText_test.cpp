@@ -68,3 +68,18 @@ TEST(SplitScriptLine, RejectsAnUnclosedQuoteNamingItsColumn) {
 TEST(EscapeText, EscapesBackslashTabCrAndLfOnly) {
     EXPECT_EQ(EscapeText("a\\b\tc\rd\ne\"f"), "a\\\\b\\tc\\rd\\ne\"f");
 }
+
+// The kit's programs split with the class library's rules: quotes group,
+// backslashes stay as they are, nothing escapes.
+TEST(QuoteKitArgument, QuotesBlanksAndEmptyButLeavesBackslashesAlone) {
+    struct Case { const char* in; const char* out; };
+    const Case kCases[] = {
+        {"plain", "plain"},
+        {"", "\"\""},
+        {"D:\\Some Folder\\", "\"D:\\Some Folder\\\""},
+        {"C:\\dir\\", "C:\\dir\\"},
+        {"tab\there", "\"tab\there\""},
+    };
+    for (const Case& c : kCases) EXPECT_EQ(QuoteKitArgument(c.in), c.out) << c.in;
+    EXPECT_THROW((void)QuoteKitArgument("say \"hi\""), std::invalid_argument);
+}
