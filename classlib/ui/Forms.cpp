@@ -18,21 +18,6 @@ UINT InspectMessage() {
     return msg;
 }
 
-std::string EscapeField(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (char c : s) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        case '\n': out += "\\n"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 std::string UpperName(const char* s) {
     std::string u(s);
     for (char& c : u)
@@ -45,11 +30,11 @@ void DumpControl(std::string& out, TControl* c, int depth, const RECT& bounds) {
     char num[160];
     out += std::to_string(depth);
     out += '\t';
-    out += EscapeField(c->Name());
+    out += EscapeInspectField(c->Name());
     out += '\t';
     out += c->ClassName();
     out += '\t';
-    out += EscapeField(c->Caption());
+    out += EscapeInspectField(c->Caption());
     std::snprintf(num, sizeof num, "\t%d\t%d\t%s\t%ld\t%ld\t%ld\t%ld\t%lx", c->Visible() ? 1 : 0, c->Enabled() ? 1 : 0,
                   c->InspectChecked().c_str(), long(bounds.left), long(bounds.top), long(bounds.right - bounds.left),
                   long(bounds.bottom - bounds.top), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(h)));
@@ -57,7 +42,7 @@ void DumpControl(std::string& out, TControl* c, int depth, const RECT& bounds) {
     std::string extra = c->InspectExtra();
     if (!extra.empty()) {
         out += '\t';
-        out += EscapeField(extra);
+        out += EscapeInspectField(extra);
     }
     out += '\n';
     if (auto* w = dynamic_cast<TWinControl*>(c))

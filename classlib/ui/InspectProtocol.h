@@ -17,6 +17,25 @@
 //   must accept lines without it and ignore fields beyond it.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 inline constexpr const char kInspectMessageName[] = "ClassLib.Inspect.1";
 inline constexpr unsigned long kInspectCopyDataTag = 0x494E5350;  // 'INSP'
 inline constexpr long kInspectAnswered = 0x4F4B;
+
+// Escapes a field of the dump: backslash, tab, CR and LF.
+inline std::string EscapeInspectField(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\r': out += "\\r"; break;
+        case '\n': out += "\\n"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}

@@ -1,6 +1,8 @@
 // Win32-free text rules of the automation driver (see DriverText.h).
 #include "DriverText.h"
 
+#include "ui/InspectProtocol.h"
+
 #include <stdexcept>
 
 namespace autodrive {
@@ -90,19 +92,6 @@ std::vector<std::string> SplitScriptLine(std::string_view line) {
     return words;
 }
 
-std::string EscapeText(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            case '\n': out += "\\n"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
+std::string EscapeText(std::string_view text) { return EscapeInspectField(text); }
 
 }  // namespace autodrive
