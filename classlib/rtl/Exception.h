@@ -30,6 +30,7 @@ private:
 // The silent exception: unwinds without an error box.
 CL_DECLARE_EXCEPTION(EAbort, Exception);
 CL_DECLARE_EXCEPTION(EOutOfMemory, Exception);
+CL_DECLARE_EXCEPTION(EOutOfResources, EOutOfMemory);
 CL_DECLARE_EXCEPTION(EConvertError, Exception);
 CL_DECLARE_EXCEPTION(EListError, Exception);
 CL_DECLARE_EXCEPTION(EComponentError, Exception);

@@ -477,6 +477,12 @@ LRESULT TWinControl::DefaultHandler(UINT msg, WPARAM wp, LPARAM lp) {
         if (TWinControl* child = hdr ? FromHandle(hdr->hwndFrom) : nullptr) return child->CNNotify(hdr);
         break;
     }
+    case WM_DRAWITEM: {
+        auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+        if (TWinControl* child = dis && dis->CtlType != ODT_MENU ? FromHandle(dis->hwndItem) : nullptr)
+            if (child->CNDrawItem(dis)) return TRUE;
+        break;
+    }
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
     case WM_CTLCOLOREDIT:

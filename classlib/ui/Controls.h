@@ -271,6 +271,8 @@ protected:
     // Reflected notifications from the parent (WM_COMMAND, WM_NOTIFY).
     virtual LRESULT CNCommand(WORD code) { return 0; }
     virtual LRESULT CNNotify(NMHDR* hdr) { return 0; }
+    // Reflected WM_DRAWITEM of an owner-drawn control; false: not handled.
+    virtual bool CNDrawItem(DRAWITEMSTRUCT* dis) { return false; }
     // Colours of a predefined control: reflected WM_CTLCOLOR*.
     virtual HBRUSH CNCtlColor(HDC dc);
 

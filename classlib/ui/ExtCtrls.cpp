@@ -1,5 +1,7 @@
-// The panel; see ExtCtrls.h.
+// The panel and the timer; see ExtCtrls.h.
 #include "ui/ExtCtrls.h"
+
+#include "ui/Forms.h"
 
 TCustomPanel::TCustomPanel(TComponent* owner) : TCustomControl(owner) {
     m_width = 185;
@@ -88,6 +90,104 @@ const TPropTable& TCustomPanel::ClassProps() {
         {"BevelOuter", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomPanel*>(c)->SetBevelOuter(TBevelCut(r.Enum(v, kBevels))); }},
         {"BevelWidth", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomPanel*>(c)->SetBevelWidth(r.Integer(v)); }},
         {"BorderWidth", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomPanel*>(c)->SetBorderWidth(r.Integer(v)); }},
+    });
+    return t;
+}
+
+// ---------------------------------------------------------------------------
+// TTimer
+
+namespace {
+constexpr char kTimerWindowClass[] = "ClassLib.TimerWindow";
+constexpr UINT_PTR kTimerId = 1;
+}  // namespace
+
+TTimer::TTimer(TComponent* owner) : TComponent(owner) {}
+
+TTimer::~TTimer() {
+    Destroying();
+    if (m_window) {
+        if (m_running) KillTimer(m_window, kTimerId);
+        DestroyWindow(m_window);
+    }
+}
+
+LRESULT CALLBACK TTimer::TimerWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+    if (msg == WM_TIMER && wp == kTimerId) {
+        auto* self = reinterpret_cast<TTimer*>(GetWindowLongPtrA(h, GWLP_USERDATA));
+        if (self) {
+            try {
+                self->Timer();
+            } catch (...) {
+                if (Application) Application->HandleException(self);
+            }
+        }
+        return 0;
+    }
+    return DefWindowProcA(h, msg, wp, lp);
+}
+
+void TTimer::UpdateTimer() {
+    if (m_running) {
+        KillTimer(m_window, kTimerId);
+        m_running = false;
+    }
+    if (m_interval == 0 || !m_enabled || !m_onTimer) return;
+    if (!m_window) {
+        HINSTANCE inst = GetModuleHandleA(nullptr);
+        WNDCLASSA wc{};
+        if (!GetClassInfoA(inst, kTimerWindowClass, &wc)) {
+            wc = {};
+            wc.lpfnWndProc = TimerWndProc;
+            wc.hInstance = inst;
+            wc.lpszClassName = kTimerWindowClass;
+            if (!RegisterClassA(&wc)) throw EOSError("Cannot register window class " + std::string(kTimerWindowClass), GetLastError());
+        }
+        // A message-only window: never shown, never enumerated.
+        m_window = CreateWindowExA(0, kTimerWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, inst, nullptr);
+        if (!m_window) throw EOSError("Error creating window of class " + std::string(kTimerWindowClass), GetLastError());
+        SetWindowLongPtrA(m_window, GWLP_USERDATA, LONG_PTR(this));
+    }
+    if (!SetTimer(m_window, kTimerId, m_interval, nullptr)) throw EOutOfResources("Not enough timers available");
+    m_running = true;
+}
+
+void TTimer::SetInterval(unsigned ms) {
+    if (ms == m_interval) return;
+    m_interval = ms;
+    UpdateTimer();
+}
+
+void TTimer::SetEnabled(bool v) {
+    if (v == m_enabled) return;
+    m_enabled = v;
+    UpdateTimer();
+}
+
+void TTimer::SetOnTimer(TNotifyEvent handler) {
+    m_onTimer = std::move(handler);
+    UpdateTimer();
+}
+
+void TTimer::Timer() {
+    // A copy: the handler may replace itself or free nothing of ours.
+    if (m_enabled && m_onTimer) {
+        TNotifyEvent handler = m_onTimer;
+        handler(this);
+    }
+}
+
+const TPropTable& TTimer::ClassProps() {
+    static const TPropTable t(&TComponent::ClassProps(), {
+        {"Interval", [](TComponent* c, const FormValue& v, TReader& r) {
+             int ms = r.Integer(v);
+             if (ms < 0) r.Fail(v, "Interval cannot be negative");
+             static_cast<TTimer*>(c)->SetInterval(unsigned(ms));
+         }},
+        {"Enabled", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TTimer*>(c)->SetEnabled(r.Boolean(v)); }},
+        {"OnTimer", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TTimer*>(c)->SetOnTimer(r.Method<void(TObject*)>(v)); }},
+        {"Left", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TTimer*>(c)->DesignLeft = r.Integer(v); }},
+        {"Top", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TTimer*>(c)->DesignTop = r.Integer(v); }},
     });
     return t;
 }

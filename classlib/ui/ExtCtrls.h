@@ -1,4 +1,5 @@
-// The panel: a windowed container that draws its bevels and caption.
+// The panel (a windowed container that draws its bevels and caption) and the
+// timer (a non-visual component ticking on a hidden window of its own).
 #pragma once
 
 #include "ui/Controls.h"
@@ -42,4 +43,42 @@ class TPanel : public TCustomPanel {
 public:
     using TCustomPanel::TCustomPanel;
     const char* ClassName() const noexcept override { return "TPanel"; }
+};
+
+// Calls OnTimer every Interval milliseconds while Enabled, on the thread that
+// made it, from that thread's message loop. Nothing runs while Enabled is
+// false, Interval is 0 or OnTimer is empty; any change restarts the period.
+// An exception from OnTimer goes to the application's error box.
+class TTimer : public TComponent {
+public:
+    explicit TTimer(TComponent* owner);
+    ~TTimer() override;
+    const char* ClassName() const noexcept override { return "TTimer"; }
+    static const TPropTable& ClassProps();
+    const TPropTable& Props() const override { return ClassProps(); }
+
+    unsigned Interval() const noexcept { return m_interval; }
+    void SetInterval(unsigned ms);
+    bool Enabled() const noexcept { return m_enabled; }
+    void SetEnabled(bool v);
+    const TNotifyEvent& OnTimer() const noexcept { return m_onTimer; }
+    void SetOnTimer(TNotifyEvent handler);
+    // Whether a Windows timer is running now.
+    bool Running() const noexcept { return m_running; }
+
+    // Where a form designer put the icon; kept, shown nowhere.
+    int DesignLeft = 0, DesignTop = 0;
+
+protected:
+    virtual void Timer();
+
+private:
+    static LRESULT CALLBACK TimerWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept;
+    void UpdateTimer();
+
+    HWND m_window = nullptr;
+    unsigned m_interval = 1000;
+    bool m_enabled = true;
+    bool m_running = false;
+    TNotifyEvent m_onTimer;
 };

@@ -1,6 +1,11 @@
-// Standard controls; see StdCtrls.h.
+// Standard controls: the label, the push button, the check box, the radio
+// button and the group box (StdEdits.cpp has the edit and memo, StdLists.cpp
+// the combo and list boxes); and the registry of every standard class.
 #include "ui/StdCtrls.h"
 
+#include "ui/Buttons.h"
+#include "ui/CheckLst.h"
+#include "ui/ComCtrls.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
 
@@ -217,8 +222,177 @@ const TPropTable& TButton::ClassProps() {
     return t;
 }
 
+// ---------------------------------------------------------------------------
+// TButtonControl: check box and radio button
+
+TButtonControl::TButtonControl(TComponent* owner) : TWinControl(owner) { m_tabStop = true; }
+
+void TButtonControl::CreateParams(TCreateParams& p) {
+    TWinControl::CreateParams(p);
+    p.winClassName = "BUTTON";
+    p.predefinedClass = true;
+    p.style |= ButtonStyle();
+    if (m_alignment == taLeftJustify) p.style |= BS_LEFTTEXT;
+}
+
+void TButtonControl::InitializeWnd() {
+    TWinControl::InitializeWnd();
+    SendMessageA(m_handle, BM_SETCHECK, m_checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void TButtonControl::DestroyHandle() {
+    if (m_handle) m_checked = Checked();
+    TWinControl::DestroyHandle();
+}
+
+bool TButtonControl::Checked() const {
+    if (!m_handle) return m_checked;
+    return SendMessageA(m_handle, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void TButtonControl::SetChecked(bool v) {
+    if (v == Checked()) return;
+    m_checked = v;
+    if (m_handle) SendMessageA(m_handle, BM_SETCHECK, v ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (!HasState(csLoading)) Click();
+}
+
+void TButtonControl::SetAlignment(TLeftRight a) {
+    if (a != taLeftJustify && a != taRightJustify) throw EInvalidOperation("Alignment must be taLeftJustify or taRightJustify");
+    m_alignment = a;
+    if (m_handle) {
+        LONG style = GetWindowLongA(m_handle, GWL_STYLE);
+        SetWindowLongA(m_handle, GWL_STYLE, a == taLeftJustify ? style | BS_LEFTTEXT : style & ~LONG(BS_LEFTTEXT));
+        Invalidate();
+    }
+}
+
+LRESULT TButtonControl::CNCommand(WORD code) {
+    if (code == BN_CLICKED) {
+        // The window has already changed its own check mark.
+        bool now = SendMessageA(m_handle, BM_GETCHECK, 0, 0) == BST_CHECKED;
+        if (now != m_checked) UserChecked(now);
+    }
+    return 0;
+}
+
+void TButtonControl::UserChecked(bool now) {
+    m_checked = now;
+    Click();
+}
+
+const TPropTable& TButtonControl::ClassProps() {
+    static constexpr TEnumName kLeftRight[] = {{"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}};
+    static const TPropTable t(&TWinControl::ClassProps(), {
+        {"Checked", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TButtonControl*>(c)->SetChecked(r.Boolean(v)); }},
+        {"Alignment", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TButtonControl*>(c)->SetAlignment(TLeftRight(r.Enum(v, kLeftRight))); }},
+    });
+    return t;
+}
+
+TCustomCheckBox::TCustomCheckBox(TComponent* owner) : TButtonControl(owner) {
+    m_width = 97;
+    m_height = 17;
+}
+
+TRadioButton::TRadioButton(TComponent* owner) : TButtonControl(owner) {
+    m_width = 113;
+    m_height = 17;
+}
+
+void TRadioButton::TurnSiblingsOff() {
+    if (!m_parent) return;
+    for (int i = 0; i < m_parent->ControlCount(); ++i) {
+        auto* other = dynamic_cast<TRadioButton*>(m_parent->Controls(i));
+        if (!other || other == this) continue;
+        // Unchecking a sibling tells nobody: only the checked one clicks.
+        other->m_checked = false;
+        if (other->m_handle) SendMessageA(other->m_handle, BM_SETCHECK, BST_UNCHECKED, 0);
+    }
+}
+
+void TRadioButton::SetChecked(bool v) {
+    if (v == Checked()) return;
+    m_checked = v;
+    if (m_handle) SendMessageA(m_handle, BM_SETCHECK, v ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (v) {
+        TurnSiblingsOff();
+        if (!HasState(csLoading)) Click();
+    }
+}
+
+void TRadioButton::UserChecked(bool now) {
+    m_checked = now;
+    if (now) {
+        TurnSiblingsOff();
+        Click();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// TCustomGroupBox
+
+TCustomGroupBox::TCustomGroupBox(TComponent* owner) : TCustomControl(owner) {
+    m_width = 185;
+    m_height = 105;
+}
+
+void TCustomGroupBox::CreateParams(TCreateParams& p) {
+    TCustomControl::CreateParams(p);
+    p.classStyle = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+    p.style |= WS_CLIPCHILDREN;
+    p.exStyle |= WS_EX_CONTROLPARENT;
+}
+
+int TCustomGroupBox::CaptionHeight() const {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, m_font.Handle());
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return int(tm.tmHeight);
+}
+
+void TCustomGroupBox::AdjustClientRect(RECT& r) const {
+    r.top += CaptionHeight();
+    InflateRect(&r, -2, -2);
+}
+
+void TCustomGroupBox::Paint() {
+    HDC dc = m_canvas.Handle();
+    int h = CaptionHeight();
+    RECT frame{0, h / 2 - 1, m_width, m_height};
+    DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+    if (m_caption.empty()) return;
+    // The caption sits in a gap of the top edge, on the box's own colour.
+    RECT text{0, 0, 0, 0};
+    m_canvas.DrawText(m_caption, text, DT_SINGLELINE | DT_CALCRECT);
+    OffsetRect(&text, 8, 0);
+    RECT gap = text;
+    gap.left -= 2;
+    gap.right += 2;
+    m_canvas.SetBrushColor(m_color);
+    m_canvas.SetBrushClear(false);
+    m_canvas.FillRect(gap);
+    if (!m_enabled) m_canvas.Font().SetColor(clGrayText);
+    m_canvas.DrawText(m_caption, text, DT_SINGLELINE | DT_LEFT);
+}
+
 void RegisterStandardClasses() {
     RegisterClass<TLabel>("TLabel");
     RegisterClass<TButton>("TButton");
     RegisterClass<TPanel>("TPanel");
+    RegisterClass<TEdit>("TEdit");
+    RegisterClass<TMemo>("TMemo");
+    RegisterClass<TComboBox>("TComboBox");
+    RegisterClass<TListBox>("TListBox");
+    RegisterClass<TCheckBox>("TCheckBox");
+    RegisterClass<TRadioButton>("TRadioButton");
+    RegisterClass<TGroupBox>("TGroupBox");
+    RegisterClass<TTimer>("TTimer");
+    RegisterClass<TProgressBar>("TProgressBar");
+    RegisterClass<TStatusBar>("TStatusBar");
+    RegisterClass<TBitBtn>("TBitBtn");
+    RegisterClass<TCheckListBox>("TCheckListBox");
 }

@@ -1,0 +1,78 @@
+// The bitmap button; see Buttons.h.
+#include "ui/Buttons.h"
+
+namespace {
+
+TCustomForm* ParentForm(TControl* c) {
+    for (TControl* p = c; p; p = p->Parent())
+        if (auto* f = dynamic_cast<TCustomForm*>(p)) return f;
+    return nullptr;
+}
+
+}  // namespace
+
+TBitBtn::TBitBtn(TComponent* owner) : TButton(owner) {}
+
+const char* TBitBtn::KindCaption(TBitBtnKind kind) noexcept {
+    switch (kind) {
+    case bkOK: return "OK";
+    case bkCancel: return "Cancel";
+    case bkHelp: return "&Help";
+    case bkYes: return "&Yes";
+    case bkNo: return "&No";
+    case bkClose: return "&Close";
+    case bkAbort: return "Abort";
+    case bkRetry: return "&Retry";
+    case bkIgnore: return "&Ignore";
+    case bkAll: return "&All";
+    case bkCustom: break;
+    }
+    return "";
+}
+
+TModalResult TBitBtn::KindModalResult(TBitBtnKind kind) noexcept {
+    switch (kind) {
+    case bkOK: return mrOk;
+    case bkCancel: return mrCancel;
+    case bkYes: return mrYes;
+    case bkNo: return mrNo;
+    case bkAbort: return mrAbort;
+    case bkRetry: return mrRetry;
+    case bkIgnore: return mrIgnore;
+    case bkAll: return mrAll;
+    case bkCustom:
+    case bkHelp:
+    case bkClose: break;
+    }
+    return mrNone;
+}
+
+void TBitBtn::SetKind(TBitBtnKind kind) {
+    m_kind = kind;
+    if (kind == bkCustom) return;
+    SetDefault(kind == bkOK || kind == bkYes);
+    SetCancel(kind == bkCancel || kind == bkNo);
+    if (!HasState(csLoading) || m_caption.empty()) SetCaption(KindCaption(kind));
+    SetModalResult(KindModalResult(kind));
+}
+
+void TBitBtn::Click() {
+    if (m_kind == bkClose) {
+        if (TCustomForm* f = ParentForm(this)) {
+            f->Close();
+            return;
+        }
+    }
+    TButton::Click();
+}
+
+const TPropTable& TBitBtn::ClassProps() {
+    static constexpr TEnumName kKinds[] = {{"bkCustom", bkCustom}, {"bkOK", bkOK},         {"bkCancel", bkCancel},
+                                           {"bkHelp", bkHelp},     {"bkYes", bkYes},       {"bkNo", bkNo},
+                                           {"bkClose", bkClose},   {"bkAbort", bkAbort},   {"bkRetry", bkRetry},
+                                           {"bkIgnore", bkIgnore}, {"bkAll", bkAll}};
+    static const TPropTable t(&TButton::ClassProps(), {
+        {"Kind", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TBitBtn*>(c)->SetKind(TBitBtnKind(r.Enum(v, kKinds))); }},
+    });
+    return t;
+}
