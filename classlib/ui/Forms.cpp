@@ -90,7 +90,15 @@ void TCustomForm::AfterConstruction() {
 }
 
 void TCustomForm::DoCreate() {
-    if (OnCreate) OnCreate(this);
+    // An error in OnCreate is shown in the standard error box and the form
+    // still comes up, as the class library does.
+    if (!OnCreate) return;
+    try {
+        OnCreate(this);
+    } catch (...) {
+        if (!Application) throw;
+        Application->HandleException(this);
+    }
 }
 
 void TCustomForm::Notification(TComponent* c, TOperation op) {
