@@ -2,9 +2,18 @@
 #include "MainUnit.h"
 
 #include <new>
+#include <vector>
 
+#include "ChangeDestFormu.h"
+#include "InstallRules.h"
+#include "InstallRun.h"
+#include "Links.h"
 #include "Package.h"
+#include "TintProgresses.h"
+#include "rtl/IniFile.h"
+#include "rtl/Registry.h"
 #include "rtl/SysUtils.h"
+#include "ui/FileCtrl.h"
 
 // The package tag: one contiguous, writable 12-byte run in the image, which
 // the packer finds by its two marker words and patches in the middle. It is
@@ -131,20 +140,150 @@ void TMainForm::FormCreate(TObject*) {
 
 void TMainForm::OKButtonClick(TObject*) { Close(); }
 
-void TMainForm::ChDestButtonClick(TObject*) {
-    // The destination dialog comes with the next step of the installer.
-}
-
 void TMainForm::InstallButtonClick(TObject*) {
-    // The installation run comes with the next step of the installer.
+    // 1 - 2. One run per start: the button goes for good.
+    if (!InstallButton->Enabled()) return;
+    InstallButton->SetEnabled(false);
+    PathPanel->Hide();
+    InstallButton->Hide();
+    HeadLabel->SetCaption("Installing " + PackageName + " package...");
+    HeadLabel->Repaint();
+
+    // 3. Everything the run makes is released in step 18, whichever way it ends.
+    std::vector<std::string> failedFiles;
+    std::unique_ptr<TTintProgress> bar;
+    try {
+        bar = std::make_unique<TTintProgress>(this);
+        // 4. The bar fills the button row; its background follows the black panel.
+        bar->SetParent(GoPanel);
+        bar->SetAlign(alClient);
+        bar->SetTint(clBlue);
+        bar->SetMax(FileCount);
+        GoPanel->SetColor(clBlack);
+        GoPanel->Repaint();
+
+        // 5. The full target folder: the records must never name a relative one.
+        const std::string target = FullTargetFolder(PathPanel->Caption());
+        if (!ForceDirectories(target)) throw EFCreateError("Failed to create target directory.");
+
+        // 6. The folder's log, with what other installations left in it.
+        TMemIniFile log(target + "FileLog.ini");
+        const std::string section = FileLogSection(VendorName, PackageName);
+        const TDestFolders folders{IsNT, target, WinDir, SysDir, DrvDir};
+
+        // 7. The records, in package order.
+        if (!PackageStream) throw PackageError("The package is not loaded.");
+        for (int32_t i = 1; i <= FileCount; ++i) {
+            TMemoryStream& body = *PackageStream;
+            const std::string_view fullName = ReadPackageView(body);
+            const std::string_view data = ReadPackageView(body);
+            if (fullName.empty())
+                PackageCorrupt("File record " + std::to_string(i) + " has an empty name. The package is probably corrupt.");
+            const auto mode = static_cast<uint8_t>(fullName[0]);
+            const std::string_view name = fullName.substr(1);
+            const std::optional<std::string> dest = RecordDestination(mode, name, folders);
+            if (dest && mode == lmTarget) {
+                const std::string folder = ExtractFilePath(*dest);
+                if (!ForceDirectories(folder)) throw EFCreateError("Failed to create directory \"" + folder + "\".");
+            }
+            const std::string source = ReadPackageString(body);
+            const int32_t stamp = ReadPackageInt(body);
+            if (dest) {
+                // Refused before the file is written, so a corrupt record leaves nothing behind.
+                if (!IsStorableIniKey(source))
+                    PackageCorrupt("File record " + std::to_string(i) + " has the source path \"" + source +
+                                   "\", which the install log cannot hold.");
+                try {
+                    SaveDataToFile(data, *dest);
+                } catch (const Exception&) {
+                    // The bare name in the current folder, so the file is not lost;
+                    // whether that works too is not judged.
+                    try {
+                        SaveDataToFile(data, ExtractFileName(*dest));
+                    } catch (const Exception&) {
+                    }
+                    failedFiles.push_back(*dest);
+                }
+                log.WriteString(section, source, FileLogValue(*dest, stamp));
+            }
+            bar->SetPosition(i);
+            bar->PaintNow();
+        }
+
+        // 8 - 9. The links of the target folder's top level.
+        HeadLabel->SetCaption("All files copied,\r\ncreating Start menu links...");
+        HeadLabel->Repaint();
+        AddTargetFolderLinks(target);
+
+        // 10 - 11. The menu folder into the log, then the log saved once.
+        log.WriteString("START", section, StartMenuRecord(GetProgramsFolder(), VendorName + " " + PackageName));
+        log.UpdateFile();
+
+        // 12. The installation's value; no key, no value and no message.
+        {
+            TRegistry reg;
+            reg.SetRootKey(HKEY_LOCAL_MACHINE);
+            if (reg.OpenKey(InstalledPackagesKey(VendorName), true))
+                reg.WriteString(InstallationValueName(LocalTimeNow(), UserRegionalFormats()),
+                                PackageName + "," + target);
+        }
+
+        // 13. The Add/Remove Programs entry, or a link to the uninstaller instead.
+        const std::string uninstaller = WinDir + UninstallerFileName(VendorName);
+        {
+            TRegistry reg;
+            reg.SetRootKey(HKEY_LOCAL_MACHINE);
+            if (reg.OpenKey(UninstallKey(VendorName), true)) {
+                try {
+                    reg.WriteString("DisplayName", VendorName + " Software");
+                    reg.WriteString("UninstallString", uninstaller);
+                } catch (const ERegistryException&) {
+                    // The entry is a convenience; the installation stands without it.
+                }
+            } else {
+                AddStartMenuLink(uninstaller, "Uninstall " + VendorName + " Software");
+            }
+        }
+
+        // 14 - 16. The report, with the files that went to the current folder.
+        std::string report = "Installation complete!\r\nSamples and docs are linked from the Start menu.";
+        if (!failedFiles.empty()) {
+            report += "\r\nThese files failed to copy, and were placed in " + GetCurrentDir() + ":";
+            for (const std::string& f : failedFiles) report += "\r\n" + f;
+            Constraints().MaxHeight = 0;
+            ConstraintsChanged();
+        }
+        HeadLabel->SetCaption(report);
+    } catch (const Exception& e) {
+        // 17.
+        HeadLabel->SetCaption(std::string("An unexpected error occurred. Details are as follows:\r\n") + e.ClassName() +
+                              ": " + e.Message());
+    } catch (const std::bad_alloc&) {
+        HeadLabel->SetCaption(std::string("An unexpected error occurred. Details are as follows:\r\n") +
+                              "EOutOfMemory: " + std::string(rtlmsg::OutOfMemory));
+    } catch (const std::exception& e) {
+        HeadLabel->SetCaption(std::string("An unexpected error occurred. Details are as follows:\r\n") +
+                              "Exception: " + e.what());
+    }
+
+    // 18. Done: the headline takes the window, only "OK" is left.
+    HeadLabel->SetAlign(alClient);
+    HeadLabel->SetLayout(tlTop);
+    bar.reset();
+    failedFiles.clear();
+    GoPanel->SetParentColor(true);
+    OKButton->Show();
+    PackageStream.reset();
 }
 
 int InstallMain() {
     TApplication app(nullptr);
     RegisterStandardClasses();
+    RegisterFileCtrlClasses();
     try {
         Application->Initialize();
         Application->CreateForm(MainForm);
+        Application->CreateForm(ChangeDestForm);
         Application->Run();
     } catch (...) {
         Application->HandleException(nullptr);

@@ -1,0 +1,87 @@
+// TTintProgress: drawing and the setters that decide when to repaint.
+#include "TintProgresses.h"
+
+TTintProgress::TTintProgress(TComponent* owner) : TGraphicControl(owner) {
+    SetBounds(Left(), Top(), 150, GetSystemMetrics(SM_CYVSCROLL));
+    SetTint(clBlue);
+}
+
+void TTintProgress::SetTint(TColor value) {
+    if (uint32_t(value) & 0xFF000000u) value = TColor(GetSysColor(int(value & 0xFF)));
+    m_colors = TintStops(value);
+    Invalidate();
+}
+
+void TTintProgress::SetMin(int32_t value) {
+    if (value == m_min) return;
+    m_min = value;
+    Invalidate();
+}
+
+void TTintProgress::SetMax(int32_t value) {
+    if (value == m_max) return;
+    m_max = value;
+    Invalidate();
+}
+
+void TTintProgress::SetPosition(int32_t value) {
+    if (value < m_min) value = m_min;
+    else if (value > m_max) value = m_max;
+    if (value == m_position) return;
+    m_position = value;
+    Invalidate();
+}
+
+void TTintProgress::SetOrientation(TProgressBarOrientation value) {
+    if (value == m_orientation) return;
+    m_orientation = value;
+    SetBounds(Left(), Top(), Height(), Width());
+}
+
+void TTintProgress::SetBorderWidth(int32_t value) {
+    if (value == m_borderWidth) return;
+    m_borderWidth = value;
+    Invalidate();
+}
+
+void TTintProgress::Paint() {
+    TCanvas& c = Canvas();
+    int x0 = 0, y0 = 0, x1 = Width(), y1 = Height();
+    c.SetBrushColor(Color());
+    c.FillRect(RECT{x0, y0, x1, y1});
+
+    for (int ring = 0; ring < m_borderWidth; ++ring) {
+        // x1, y1 become the ring's last column and row.
+        --x1;
+        --y1;
+        c.SetPenColor(clBtnShadow);
+        c.MoveTo(x0, y0);
+        c.LineTo(x1, y0);
+        c.MoveTo(x0, y0 + 1);
+        c.LineTo(x0, y1);
+        c.SetPenColor(clBtnHighlight);
+        c.MoveTo(x1, y0 + 1);
+        c.LineTo(x1, y1);
+        c.MoveTo(x0 + 1, y1);
+        c.LineTo(x1 + 1, y1);
+        c.SetPixel(x0, y1, clBtnFace);
+        c.SetPixel(x1, y0, clBtnFace);
+        ++x0;
+        ++y0;
+    }
+
+    // A vertical bar shows its frame only: no fill direction is defined for it.
+    if (m_orientation != pbHorizontal) return;
+    const int columns = FillColumns(m_min, m_max, m_position, x1 - x0);
+    if (columns <= 0) return;
+    const int lastRow = y1 - 1 - y0;
+    for (int i = 0; i <= lastRow; ++i) {
+        c.SetPenColor(RowColor(m_colors, i, lastRow));
+        c.MoveTo(x0, y0 + i);
+        c.LineTo(x0 + columns, y0 + i);
+    }
+}
+
+std::string TTintProgress::InspectExtra() const {
+    return "Position=" + std::to_string(m_position) + " Max=" + std::to_string(m_max);
+}

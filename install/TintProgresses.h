@@ -1,0 +1,49 @@
+// TTintProgress: the installer's windowless progress bar. A sunken frame of
+// one-pixel bevels around a bar filled from the left in proportion to
+// Position, each row in its own colour from a five-stop vertical gradient
+// derived from Tint. Paint is public and PaintNow draws at once, because the
+// copy loop that drives it does not let the message loop run.
+#pragma once
+
+#include <array>
+
+#include "TintMath.h"
+#include "ui/Controls.h"
+
+enum TProgressBarOrientation : uint8_t { pbHorizontal, pbVertical };
+
+class TTintProgress : public TGraphicControl {
+public:
+    explicit TTintProgress(TComponent* owner);
+    const char* ClassName() const noexcept override { return "TTintProgress"; }
+
+    // A system colour is stored as its current RGB value; assigning any
+    // tint (the same one too) rebuilds the stops and repaints.
+    TColor Tint() const noexcept { return m_colors[2]; }
+    void SetTint(TColor value);
+    int32_t Min() const noexcept { return m_min; }
+    void SetMin(int32_t value);
+    int32_t Max() const noexcept { return m_max; }
+    void SetMax(int32_t value);
+    // Clamped: below Min gives Min, otherwise above Max gives Max.
+    int32_t Position() const noexcept { return m_position; }
+    void SetPosition(int32_t value);
+    TProgressBarOrientation Orientation() const noexcept { return m_orientation; }
+    // Keeps the place and swaps width and height.
+    void SetOrientation(TProgressBarOrientation value);
+    int32_t BorderWidth() const noexcept { return m_borderWidth; }
+    void SetBorderWidth(int32_t value);
+
+    const std::array<TColor, 5>& Stops() const noexcept { return m_colors; }
+
+    void Paint() override;
+    std::string InspectExtra() const override;
+
+private:
+    int32_t m_min = 0;
+    int32_t m_max = 100;
+    int32_t m_position = 0;
+    TProgressBarOrientation m_orientation = pbHorizontal;
+    int32_t m_borderWidth = 1;
+    std::array<TColor, 5> m_colors{};
+};

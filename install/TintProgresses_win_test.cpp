@@ -1,0 +1,185 @@
+// TTintProgress drawn into a memory bitmap: frame, background, fill width and
+// the row colours, read back pixel by pixel; and which setters repaint.
+#include "TintProgresses.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+// A 24-bit bitmap selected into a memory DC.
+class Bitmap {
+public:
+    Bitmap(int w, int h) : m_dc(CreateCompatibleDC(nullptr)), m_w(w), m_h(h) {
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+        bi.bmiHeader.biWidth = w;
+        bi.bmiHeader.biHeight = -h;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 24;
+        void* bits = nullptr;
+        m_bmp = CreateDIBSection(m_dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        m_old = SelectObject(m_dc, m_bmp);
+        RECT r{0, 0, w, h};
+        HBRUSH b = CreateSolidBrush(RGB(1, 2, 3));  // a colour nothing draws
+        FillRect(m_dc, &r, b);
+        DeleteObject(b);
+    }
+    ~Bitmap() {
+        SelectObject(m_dc, m_old);
+        DeleteObject(m_bmp);
+        DeleteDC(m_dc);
+    }
+    HDC Dc() const { return m_dc; }
+    COLORREF At(int x, int y) const { return GetPixel(m_dc, x, y); }
+
+private:
+    HDC m_dc;
+    HBITMAP m_bmp;
+    HGDIOBJ m_old;
+    int m_w, m_h;
+};
+
+std::string Hex(COLORREF c) {
+    std::ostringstream s;
+    s << "$" << std::hex << std::uppercase << c;
+    return s.str();
+}
+
+struct Drawn {
+    std::unique_ptr<TTintProgress> bar;
+    std::unique_ptr<Bitmap> bmp;
+};
+
+Drawn Draw(int w, int h, int border, int32_t max, int32_t position) {
+    Drawn d;
+    d.bar = std::make_unique<TTintProgress>(nullptr);
+    d.bar->SetBounds(0, 0, w, h);
+    d.bar->SetBorderWidth(border);
+    d.bar->SetColor(clBlack);
+    d.bar->SetMax(max);
+    d.bar->SetPosition(position);
+    d.bmp = std::make_unique<Bitmap>(w, h);
+    d.bar->PaintOn(d.bmp->Dc());
+    return d;
+}
+
+// Filled columns of interior row y, from column x0.
+int FilledColumns(const Bitmap& b, int x0, int x1, int y) {
+    int n = 0;
+    for (int x = x0; x < x1; ++x)
+        if (b.At(x, y) != RGB(0, 0, 0)) ++n;
+    return n;
+}
+
+TEST(TintProgress, CreatedWithTheDocumentedDefaults) {
+    TTintProgress bar(nullptr);
+    EXPECT_EQ(bar.Width(), 150);
+    EXPECT_EQ(bar.Height(), GetSystemMetrics(SM_CYVSCROLL));
+    EXPECT_EQ(bar.Min(), 0);
+    EXPECT_EQ(bar.Max(), 100);
+    EXPECT_EQ(bar.Position(), 0);
+    EXPECT_EQ(bar.BorderWidth(), 1);
+    EXPECT_EQ(bar.Orientation(), pbHorizontal);
+    EXPECT_EQ(bar.Tint(), clBlue);
+    EXPECT_EQ(bar.Stops(), (std::array<TColor, 5>{0xFF0000, 0xFFFFFF, 0xFF0000, 0xAA0000, 0x550000}));
+}
+
+TEST(TintProgress, FillWidthFollowsPositionOfMax) {
+    struct Case {
+        const char* what;
+        int width, border;
+        int32_t max, position;
+        int filled;
+    };
+    const Case cases[] = {
+        {"150 wide, half", 150, 1, 100, 50, 74},
+        {"1 of 1000 shows one column", 150, 1, 1000, 1, 1},
+        {"999 of 1000 is not full", 150, 1, 1000, 999, 147},
+        {"1000 of 1000 is full", 150, 1, 1000, 1000, 148},
+        {"1 of 2 on 5 columns", 7, 1, 2, 1, 2},
+        {"at min: nothing", 150, 1, 100, 0, 0},
+        {"no frame: from column 0", 150, 0, 100, 50, 75},
+    };
+    for (const Case& c : cases) {
+        Drawn d = Draw(c.width, 17, c.border, c.max, c.position);
+        const int x0 = c.border, x1 = c.width - c.border;
+        EXPECT_EQ(FilledColumns(*d.bmp, x0, x1, c.border + 1), c.filled) << c.what;
+        if (x0 + c.filled < x1)
+            EXPECT_EQ(d.bmp->At(x0 + c.filled, c.border + 1), RGB(0, 0, 0)) << c.what << ": background after the fill";
+    }
+}
+
+TEST(TintProgress, RowsOfANineRowInteriorAndTheSunkenFrame) {
+    Drawn d = Draw(20, 11, 1, 10, 10);  // interior 18 x 9
+    const COLORREF expected[9] = {0xFF0000, 0xFF8080, 0xFFFFFF, 0xFF8080, 0xFF0000,
+                                  0xD40000, 0xAA0000, 0x800000, 0x550000};
+    for (int i = 0; i < 9; ++i)
+        for (int x : {1, 18}) EXPECT_EQ(Hex(d.bmp->At(x, 1 + i)), Hex(expected[i])) << "row " << i << " col " << x;
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), light = GetSysColor(COLOR_BTNHIGHLIGHT),
+                   face = GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(Hex(d.bmp->At(0, 0)), Hex(shadow));
+    EXPECT_EQ(Hex(d.bmp->At(18, 0)), Hex(shadow));
+    EXPECT_EQ(Hex(d.bmp->At(0, 9)), Hex(shadow));
+    EXPECT_EQ(Hex(d.bmp->At(19, 1)), Hex(light));
+    EXPECT_EQ(Hex(d.bmp->At(1, 10)), Hex(light));
+    EXPECT_EQ(Hex(d.bmp->At(19, 10)), Hex(light));
+    EXPECT_EQ(Hex(d.bmp->At(0, 10)), Hex(face)) << "corner bottom left";
+    EXPECT_EQ(Hex(d.bmp->At(19, 0)), Hex(face)) << "corner top right";
+}
+
+TEST(TintProgress, AOneRowInteriorIsTheTintAndAVerticalBarIsNotFilled) {
+    Drawn one = Draw(10, 3, 1, 10, 10);
+    EXPECT_EQ(Hex(one.bmp->At(4, 1)), Hex(0xFF0000));
+
+    TTintProgress bar(nullptr);
+    bar.SetBounds(0, 0, 150, 17);
+    bar.SetOrientation(pbVertical);
+    EXPECT_EQ(bar.Width(), 17);
+    EXPECT_EQ(bar.Height(), 150);
+    bar.SetColor(clBlack);
+    bar.SetPosition(100);
+    Bitmap b(17, 150);
+    bar.PaintOn(b.Dc());
+    EXPECT_EQ(FilledColumns(b, 1, 16, 75), 0);
+    bar.SetOrientation(pbHorizontal);
+    EXPECT_EQ(bar.Width(), 150);
+    EXPECT_EQ(bar.Height(), 17);
+}
+
+TEST(TintProgress, SettersClampAndSystemTintsResolve) {
+    TTintProgress bar(nullptr);
+    bar.SetPosition(500);
+    EXPECT_EQ(bar.Position(), 100);
+    bar.SetPosition(-5);
+    EXPECT_EQ(bar.Position(), 0);
+    bar.SetPosition(80);
+    bar.SetMax(50);
+    EXPECT_EQ(bar.Position(), 80) << "lowering Max keeps Position";
+    bar.SetMin(200);
+    bar.SetPosition(150);
+    EXPECT_EQ(bar.Position(), 200) << "Min above Max: below Min gives Min";
+    bar.SetPosition(300);
+    EXPECT_EQ(bar.Position(), 50) << "Min above Max: others give Max";
+    bar.SetTint(clBtnFace);
+    EXPECT_EQ(bar.Tint(), TColor(GetSysColor(COLOR_BTNFACE)));
+}
+
+TEST(TintProgress, OddRangesDrawWithoutFailing) {
+    struct Case {
+        int32_t min, max, position;
+    };
+    const Case cases[] = {{-10, 0, -5}, {-100, -50, -60}, {INT32_MIN, INT32_MAX, INT32_MAX - 1}, {0, 0, 0}};
+    for (const Case& c : cases) {
+        TTintProgress bar(nullptr);
+        bar.SetBounds(0, 0, 30, 17);
+        bar.SetMin(c.min);
+        bar.SetMax(c.max);
+        bar.SetPosition(c.position);
+        Bitmap b(30, 17);
+        EXPECT_NO_THROW(bar.PaintOn(b.Dc())) << c.min << " " << c.max << " " << c.position;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// The uninstaller's Win32-free rules; see ScrubRules.h.
+#include "ScrubRules.h"
+
+#include "rtl/SysUtils.h"
+
+namespace scrub {
+
+namespace {
+
+bool IsLetter(char c) noexcept { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Splits at '\'; "a\\b\" gives {"a", "", "b", ""}.
+std::vector<std::string_view> SplitBackslash(std::string_view s) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t at = s.find('\\', start);
+        if (at == std::string_view::npos) {
+            parts.push_back(s.substr(start));
+            return parts;
+        }
+        parts.push_back(s.substr(start, at - start));
+        start = at + 1;
+    }
+}
+
+bool IsOrdinaryPart(std::string_view part) noexcept {
+    return !part.empty() && part != "." && part != ".." && part.find(':') == std::string_view::npos &&
+           part.find('/') == std::string_view::npos;
+}
+
+}  // namespace
+
+std::string VendorWordFromFileName(std::string_view exePath) {
+    const std::string name = ExtractFileName(exePath);
+    const size_t at = UpperCase(name).find("DROPSWEEP.EXE");
+    if (at == std::string::npos) return {};
+    return name.substr(0, at);
+}
+
+std::string PackagesKeyPath(std::string_view vendor) {
+    return "\\SOFTWARE\\" + std::string(vendor) + "\\Installed Packages";
+}
+
+std::string UninstallEntryKeyPath(std::string_view vendor) {
+    if (vendor.empty()) return {};
+    return "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + std::string(vendor) + "DataAcquisition";
+}
+
+std::string NoteText() {
+    return "Note \r\nSelect the device(s) associated software to be deleted by clicking the check box "
+           "corresponding to the device name. "
+           "All software is deleted permanently; it is not moved to the Recycle Bin."
+           "\r\n\r\nClick \"OK\" button to intiate the removal of selected software.";
+}
+
+PackageRow SplitPackageValue(std::string_view data) {
+    const size_t comma = data.find(',');
+    if (comma == std::string_view::npos) return {std::string(), std::string(data)};
+    return {std::string(data.substr(0, comma)), std::string(data.substr(comma + 1))};
+}
+
+std::string RowText(const PackageRow& row) { return row.name + ", " + row.folder; }
+
+std::string LogFolder(std::string_view folder) { return IncludeTrailingBackslash(folder); }
+
+std::string LogPath(std::string_view folder) { return LogFolder(folder) + "FileLog.ini"; }
+
+std::string FileLogSection(std::string_view vendor, std::string_view package) {
+    return std::string(vendor) + " File Log - " + std::string(package);
+}
+
+std::string PathOfLogValue(std::string_view value) {
+    const size_t comma = value.find(',');
+    if (comma == std::string_view::npos) return {};
+    return std::string(value.substr(0, comma));
+}
+
+void ProtectPaths(std::vector<std::string>& deletion, const std::vector<std::string>& otherPaths) {
+    for (const std::string& path : otherPaths)
+        for (auto it = deletion.begin(); it != deletion.end(); ++it)
+            if (SameText(*it, path)) {
+                deletion.erase(it);
+                break;
+            }
+}
+
+void DropRuntimePaths(std::vector<std::string>& deletion) {
+    std::erase_if(deletion, [](const std::string& p) { return UpperCase(p).find("MSVBVM") != std::string::npos; });
+}
+
+bool IsRemovableFolder(std::string_view folder) {
+    if (!folder.empty() && folder.back() == '\\') folder.remove_suffix(1);
+    std::vector<std::string_view> parts = SplitBackslash(folder);
+    size_t firstBelowRoot = 0;
+    if (folder.size() >= 2 && IsLetter(folder[0]) && folder[1] == ':') {
+        // "X:" then at least one folder: parts are {"X:", "dir", ...}.
+        if (parts[0].size() != 2) return false;
+        firstBelowRoot = 1;
+    } else if (folder.starts_with("\\\\")) {
+        // {"", "", server, share, dir, ...}; "\\?\" and "\\.\" name devices.
+        if (parts.size() < 4 || !IsOrdinaryPart(parts[2]) || !IsOrdinaryPart(parts[3]) || parts[2] == "?")
+            return false;
+        firstBelowRoot = 4;
+    } else {
+        return false;
+    }
+    if (parts.size() <= firstBelowRoot) return false;
+    for (size_t i = firstBelowRoot; i < parts.size(); ++i)
+        if (!IsOrdinaryPart(parts[i])) return false;
+    return true;
+}
+
+bool IsPackageMenuFolder(std::string_view startPath, std::string_view vendor, std::string_view package) {
+    if (!IsRemovableFolder(startPath)) return false;
+    const std::string last = ExtractFileName(ExcludeTrailingBackslash(startPath));
+    return SameText(last, std::string(vendor) + " " + std::string(package));
+}
+
+bool HoldsPackageSection(const std::vector<std::string>& sectionNames) {
+    for (const std::string& s : sectionNames)
+        if (!SameText(s, kStartSection)) return true;
+    return false;
+}
+
+}  // namespace scrub
