@@ -278,7 +278,12 @@ void TMainForm::InstallButtonClick(TObject*) {
 
 int InstallMain() {
     TApplication app(nullptr);
-    RegisterStandardClasses();
+    // Only the classes the installer's forms name: registering every control
+    // would link all of them into the program.
+    RegisterClass<TLabel>("TLabel");
+    RegisterClass<TPanel>("TPanel");
+    RegisterClass<TButton>("TButton");
+    RegisterClass<TEdit>("TEdit");
     RegisterFileCtrlClasses();
     try {
         Application->Initialize();

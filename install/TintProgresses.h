@@ -8,9 +8,8 @@
 #include <array>
 
 #include "TintMath.h"
+#include "ui/ComCtrls.h"  // TProgressBarOrientation
 #include "ui/Controls.h"
-
-enum TProgressBarOrientation : uint8_t { pbHorizontal, pbVertical };
 
 class TTintProgress : public TGraphicControl {
 public:

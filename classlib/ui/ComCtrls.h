@@ -3,6 +3,7 @@
 // control classes are registered once, the first time one is made.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -11,7 +12,7 @@
 // Registers the common control window classes (once per process).
 void InitCommonControlClasses();
 
-enum TProgressBarOrientation { pbHorizontal, pbVertical };
+enum TProgressBarOrientation : uint8_t { pbHorizontal, pbVertical };
 
 class TProgressBar : public TWinControl {
 public:
