@@ -1,0 +1,126 @@
+// Worker threads and the critical section of the class library.
+//
+// TThread runs Execute on a thread of its own (made with _beginthreadex).
+// Synchronize hands a call to the main thread and waits until the main thread
+// has run it: it posts to a hidden window made on the main thread, so the
+// call runs wherever the main thread dispatches messages (its message loop,
+// a modal box), or in CheckSynchronize. The worker never runs it itself.
+//
+// A thread made with createSuspended = false starts once its constructor is
+// complete: construct it with TThread::Create<T>(...), which calls
+// AfterConstruction (a C++ base constructor cannot start a thread that calls
+// the derived class's Execute). A suspended thread starts with Start/Resume.
+//
+// At program end nothing blocks for ever: when the main thread shuts the
+// synchronisation down (ShutdownSynchronize, also run when the program exits),
+// waiting and later Synchronize calls return without running their call.
+// WaitFor on the main thread keeps running synchronised calls meanwhile, so a
+// worker that reports while the main thread waits for it cannot deadlock.
+//
+// The header stays free of <windows.h>; handles are kept as void*.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+
+#include "rtl/Exception.h"
+#include "rtl/Object.h"
+
+class TThread : public TObject {
+public:
+    using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+    explicit TThread(bool createSuspended);
+    // Terminates and waits for a thread that still runs; a thread never
+    // started ends without running Execute.
+    ~TThread() override;
+    const char* ClassName() const noexcept override { return "TThread"; }
+
+    // new T(args...) followed by AfterConstruction().
+    template <class T, class... A>
+    static T* Create(A&&... args) {
+        T* t = new T(std::forward<A>(args)...);
+        t->AfterConstruction();
+        return t;
+    }
+    // Starts a thread made with createSuspended = false.
+    void AfterConstruction();
+
+    // Lets a suspended thread run. Raises EThread when it runs already.
+    void Start();
+    void Resume() { Start(); }
+    bool Suspended() const noexcept { return m_suspended; }
+
+    // Asks Execute to stop; Execute looks at Terminated() itself.
+    void Terminate() noexcept { m_terminated = true; }
+    bool Terminated() const noexcept { return m_terminated; }
+    bool Finished() const noexcept { return m_finished; }
+
+    // Waits until the thread has ended; returns ReturnValue. On the main
+    // thread synchronised calls run meanwhile.
+    uint32_t WaitFor();
+
+    bool FreeOnTerminate() const noexcept { return m_freeOnTerminate; }
+    void SetFreeOnTerminate(bool v) noexcept { m_freeOnTerminate = v; }
+    uint32_t ThreadID() const noexcept { return m_threadId; }
+    void* Handle() const noexcept { return m_handle; }
+    int32_t ReturnValue() const noexcept { return m_returnValue; }
+    // The exception that ended Execute, if any.
+    std::exception_ptr FatalException() const noexcept { return m_fatal; }
+
+    // Runs on the main thread (through Synchronize) after Execute has ended.
+    TNotifyEvent OnTerminate;
+
+    // Runs call on the main thread and waits for it; an exception it throws
+    // is thrown again here. On the main thread itself the call runs at once.
+    // Returns false (without running call) once synchronisation is shut down.
+    static bool Synchronize(TThread* thread, const std::function<void()>& call);
+    // Runs the synchronised calls waiting now, first waiting up to timeoutMs
+    // for one when none is there; main thread only. True when it ran one.
+    static bool CheckSynchronize(uint32_t timeoutMs = 0);
+    // Called by the main thread when it stops serving synchronised calls
+    // (the program's end): waiting workers are released without their call.
+    static void ShutdownSynchronize() noexcept;
+    // The thread that serves synchronised calls: the one that first used this
+    // unit (program start-up).
+    static uint32_t MainThreadID() noexcept;
+
+protected:
+    virtual void Execute() = 0;
+    // Runs OnTerminate on the main thread.
+    virtual void DoTerminate();
+    bool Synchronize(const std::function<void()>& call) { return Synchronize(this, call); }
+    void SetReturnValue(int32_t v) noexcept { m_returnValue = v; }
+
+private:
+    static unsigned __stdcall ThreadProc(void* self);
+
+    void* m_handle = nullptr;
+    uint32_t m_threadId = 0;
+    // Written by the thread that owns the object before the worker starts,
+    // or by the worker alone afterwards; read by anyone (flags only).
+    volatile bool m_suspended = true;
+    volatile bool m_terminated = false;
+    volatile bool m_finished = false;
+    volatile bool m_skipExecute = false;
+    bool m_createSuspended = true;
+    bool m_freeOnTerminate = false;
+    int32_t m_returnValue = 0;
+    std::exception_ptr m_fatal;
+};
+
+// A critical section: one thread at a time between Enter and Leave.
+class TCriticalSection : public TObject {
+public:
+    TCriticalSection();
+    ~TCriticalSection() override;
+    const char* ClassName() const noexcept override { return "TCriticalSection"; }
+    void Enter() noexcept;
+    void Leave() noexcept;
+    void Acquire() noexcept { Enter(); }
+    void Release() noexcept { Leave(); }
+
+private:
+    alignas(8) unsigned char m_section[64];  // CRITICAL_SECTION lives here (24 bytes on 32-bit)
+};

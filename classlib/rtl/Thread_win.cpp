@@ -1,0 +1,231 @@
+// TThread and TCriticalSection over _beginthreadex and CRITICAL_SECTION; the
+// synchronised calls go through a queue that the main thread empties when its
+// hidden window gets our posted message, in WaitFor, or in CheckSynchronize.
+#include "rtl/Thread.h"
+
+#include <windows.h>
+#include <process.h>
+
+#include <deque>
+
+namespace {
+
+constexpr UINT kSyncMessage = WM_APP + 0x3A1;
+
+struct SyncRequest {
+    const std::function<void()>* call = nullptr;
+    HANDLE done = nullptr;
+    bool ran = false;
+    std::exception_ptr error;
+};
+
+// Shared by every thread; each field is guarded by lock unless it says otherwise.
+struct SyncState {
+    CRITICAL_SECTION lock;
+    std::deque<SyncRequest*> queue;
+    HWND window = nullptr;      // made and destroyed on the main thread
+    bool shutDown = false;
+    HANDLE queued = nullptr;    // auto-reset: a request was queued (no lock needed)
+    DWORD mainThread = 0;       // set once at start-up (no lock needed)
+
+    SyncState() {
+        InitializeCriticalSection(&lock);
+        queued = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        mainThread = GetCurrentThreadId();
+    }
+    // The program's end: release whoever still waits, then leave the rest
+    // (the lock and event) to the process's end, since a worker may still
+    // touch them.
+    ~SyncState() { TThread::ShutdownSynchronize(); }
+};
+
+SyncState& State() {
+    static SyncState state;  // first used during start-up, on the main thread
+    return state;
+}
+// Makes sure State() is built during start-up on the main thread, whatever
+// the first user does.
+[[maybe_unused]] const bool g_stateBuilt = (State(), true);
+
+bool OnMainThread() { return GetCurrentThreadId() == State().mainThread; }
+
+LRESULT CALLBACK SyncWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+    if (msg == kSyncMessage) {
+        TThread::CheckSynchronize();  // catches the calls' exceptions itself
+        return 0;
+    }
+    return DefWindowProcA(h, msg, wp, lp);
+}
+
+// The hidden window; made on the main thread the first time it is needed there.
+void EnsureWindow() {
+    SyncState& s = State();
+    if (!OnMainThread()) return;
+    EnterCriticalSection(&s.lock);
+    const bool need = !s.window && !s.shutDown;
+    LeaveCriticalSection(&s.lock);
+    if (!need) return;
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = SyncWndProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "TThreadSyncWindow";
+    RegisterClassA(&wc);  // fails harmlessly when already registered
+    HWND w = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
+    EnterCriticalSection(&s.lock);
+    s.window = w;
+    const bool pending = !s.queue.empty();
+    LeaveCriticalSection(&s.lock);
+    if (w && pending) PostMessageA(w, kSyncMessage, 0, 0);
+}
+
+}  // namespace
+
+uint32_t TThread::MainThreadID() noexcept { return State().mainThread; }
+
+TThread::TThread(bool createSuspended) : m_createSuspended(createSuspended) {
+    EnsureWindow();
+    unsigned id = 0;
+    const uintptr_t h = _beginthreadex(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, &id);
+    if (!h) throw EThread("Thread creation error: " + std::to_string(GetLastError()));
+    m_handle = reinterpret_cast<void*>(h);
+    m_threadId = id;
+}
+
+TThread::~TThread() {
+    if (!m_handle) return;
+    // Even a finished thread may still be in DoTerminate: wait for its end.
+    if (GetCurrentThreadId() != m_threadId) {
+        Terminate();
+        if (m_suspended) {
+            m_skipExecute = true;  // never started: end without running Execute
+            m_suspended = false;
+            ResumeThread(m_handle);
+        }
+        WaitFor();
+    }
+    CloseHandle(m_handle);
+}
+
+void TThread::AfterConstruction() {
+    if (!m_createSuspended && m_suspended) Start();
+}
+
+void TThread::Start() {
+    if (!m_suspended || m_finished) throw EThread("Cannot call Start on a running or suspended thread");
+    m_suspended = false;
+    ResumeThread(m_handle);
+}
+
+uint32_t TThread::WaitFor() {
+    HANDLE h = m_handle;
+    if (OnMainThread()) {
+        // A worker may be waiting for the main thread to run its report.
+        HANDLE both[2] = {h, State().queued};
+        while (WaitForMultipleObjects(2, both, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) CheckSynchronize();
+    } else {
+        WaitForSingleObject(h, INFINITE);
+    }
+    return uint32_t(m_returnValue);
+}
+
+void TThread::DoTerminate() {
+    if (OnTerminate) Synchronize([this] { OnTerminate(this); });
+}
+
+unsigned __stdcall TThread::ThreadProc(void* self) {
+    TThread* t = static_cast<TThread*>(self);
+    if (!t->m_skipExecute) {
+        try {
+            t->Execute();
+        } catch (...) {
+            t->m_fatal = std::current_exception();
+        }
+    }
+    const bool freeIt = t->m_freeOnTerminate;
+    const unsigned result = unsigned(t->m_returnValue);
+    t->m_finished = true;
+    if (!t->m_skipExecute) {
+        try {
+            t->DoTerminate();
+        } catch (...) {
+            // OnTerminate's own failure has no one left to report to.
+        }
+    }
+    if (freeIt) delete t;
+    return result;
+}
+
+bool TThread::Synchronize(TThread*, const std::function<void()>& call) {
+    if (OnMainThread()) {
+        call();
+        return true;
+    }
+    SyncState& s = State();
+    SyncRequest r;
+    r.call = &call;
+    r.done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (!r.done) throw EThread("Synchronize: cannot create an event");
+    EnterCriticalSection(&s.lock);
+    if (s.shutDown) {
+        LeaveCriticalSection(&s.lock);
+        CloseHandle(r.done);
+        return false;
+    }
+    s.queue.push_back(&r);
+    HWND w = s.window;
+    LeaveCriticalSection(&s.lock);
+    SetEvent(s.queued);
+    if (w) PostMessageA(w, kSyncMessage, 0, 0);
+    WaitForSingleObject(r.done, INFINITE);
+    CloseHandle(r.done);
+    if (r.error) std::rethrow_exception(r.error);
+    return r.ran;
+}
+
+bool TThread::CheckSynchronize(uint32_t timeoutMs) {
+    if (!OnMainThread()) return false;
+    EnsureWindow();
+    SyncState& s = State();
+    EnterCriticalSection(&s.lock);
+    const bool empty = s.queue.empty();
+    LeaveCriticalSection(&s.lock);
+    if (empty && timeoutMs) WaitForSingleObject(s.queued, timeoutMs);
+    bool ranOne = false;
+    for (;;) {
+        EnterCriticalSection(&s.lock);
+        if (s.queue.empty()) {
+            LeaveCriticalSection(&s.lock);
+            return ranOne;
+        }
+        SyncRequest* r = s.queue.front();
+        s.queue.pop_front();
+        LeaveCriticalSection(&s.lock);
+        try {
+            (*r->call)();
+            r->ran = true;
+        } catch (...) {
+            r->error = std::current_exception();  // thrown again in the worker
+        }
+        SetEvent(r->done);
+        ranOne = true;
+    }
+}
+
+void TThread::ShutdownSynchronize() noexcept {
+    SyncState& s = State();
+    EnterCriticalSection(&s.lock);
+    s.shutDown = true;
+    for (SyncRequest* r : s.queue) SetEvent(r->done);
+    s.queue.clear();
+    HWND w = s.window;
+    s.window = nullptr;
+    LeaveCriticalSection(&s.lock);
+    if (w && OnMainThread()) DestroyWindow(w);
+}
+
+static_assert(sizeof(CRITICAL_SECTION) <= 64, "TCriticalSection's storage is too small");
+
+TCriticalSection::TCriticalSection() { InitializeCriticalSection(reinterpret_cast<CRITICAL_SECTION*>(m_section)); }
+TCriticalSection::~TCriticalSection() { DeleteCriticalSection(reinterpret_cast<CRITICAL_SECTION*>(m_section)); }
+void TCriticalSection::Enter() noexcept { EnterCriticalSection(reinterpret_cast<CRITICAL_SECTION*>(m_section)); }
+void TCriticalSection::Leave() noexcept { LeaveCriticalSection(reinterpret_cast<CRITICAL_SECTION*>(m_section)); }
