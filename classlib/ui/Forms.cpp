@@ -319,11 +319,14 @@ LRESULT TCustomForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_ACTIVATE:
         if (LOWORD(wp) != WA_INACTIVE) {
-            // Give the keyboard to the first control that takes it.
+            // Give the keyboard to the first control that takes it, after the
+            // default handling, which gives it to the form itself.
+            LRESULT r = TWinControl::WndProc(msg, wp, lp);
             HWND focus = GetFocus();
             if (!focus || !IsChild(m_handle, focus)) {
                 if (HWND first = GetNextDlgTabItem(m_handle, nullptr, FALSE)) ::SetFocus(first);
             }
+            return r;
         }
         break;
     default:

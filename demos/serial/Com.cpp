@@ -1,0 +1,238 @@
+// See Com.h.
+#include "Com.h"
+
+#include "rtl/SysUtils.h"
+#include "ui/ExtCtrls.h"
+
+namespace {
+
+// While text streams in, one tick keeps collecting reads for up to this
+// long, waiting at most kNextReadWaitMs for each next one: a 255-byte read
+// per 25 ms tick (10 KB/s) would fall behind a fast line. An idle line costs
+// one poll that does not wait.
+constexpr DWORD kCollectBudgetMs = 15;
+constexpr DWORD kNextReadWaitMs = 2;
+// A cancelled read must be over before its buffer is read into again.
+constexpr DWORD kSettleMs = 1000;
+// A device that keeps completing reads at once with nothing in them has
+// gone away; the loop in StartRead must not spin on it.
+constexpr int kMaxEmptyReads = 16;
+
+void ResetOverlapped(OVERLAPPED& ov) noexcept {
+    HANDLE event = ov.hEvent;
+    ov = OVERLAPPED{};
+    ov.hEvent = event;
+}
+
+}  // namespace
+
+TCom::TCom(TCommCalls& calls) : m_calls(calls), InTime(std::make_unique<TTimer>(nullptr)) {
+    InTime->SetEnabled(false);
+    InTime->SetInterval(kPollMs);
+    InTime->SetOnTimer([this](TObject* sender) { InTimeTimer(sender); });
+}
+
+TCom::~TCom() {
+    InTime.reset();
+    ReleasePort();
+    if (osReader.hEvent) ::CloseHandle(osReader.hEvent);
+    if (osWriter.hEvent) ::CloseHandle(osWriter.hEvent);
+}
+
+bool TCom::Opened() const noexcept { return InTime && InTime->Enabled(); }
+
+DWORD TCom::WriteBound(size_t bytes, DWORD baud) noexcept {
+    if (baud < 110) baud = 110;
+    unsigned long long wire = (unsigned long long)bytes * 10 * 1000 * 2 / baud;
+    if (wire > 600000) wire = 600000;
+    return DWORD(1000 + wire);
+}
+
+std::string TCom::Failure(const char* what, DWORD error) const {
+    return std::string(what) + " " + m_portName + " failed: " + SysErrorMessage(error) + " The port has been closed.";
+}
+
+bool TCom::OpenCom(uint8_t Port) {
+    if (Opened()) return false;
+    const std::string name = "\\\\.\\COM" + std::to_string(unsigned(Port));
+    HANDLE h = m_calls.CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING, FILE_FLAG_OVERLAPPED);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    hCom = h;
+    m_portName = name;
+
+    // Refused queue sizes, timeouts or line settings are not reported: the
+    // port then works with what it had.
+    (void)m_calls.SetupComm(hCom, kInQueue, kOutQueue);
+    // A read waits for its first byte without limit and ends when the line
+    // has been quiet for 5 ms or 255 bytes have come; writes have no timeout.
+    COMMTIMEOUTS timeouts{kReadIntervalMs, 0, 0, 0, 0};
+    (void)m_calls.SetCommTimeouts(hCom, &timeouts);
+    ComDCB = DCB{};
+    ComDCB.DCBlength = sizeof ComDCB;
+    (void)m_calls.GetCommState(hCom, &ComDCB);
+    // Flow control and the other fields stay as the port reported them.
+    ComDCB.BaudRate = kOpenBaud;
+    ComDCB.ByteSize = 7;
+    ComDCB.Parity = EVENPARITY;
+    ComDCB.StopBits = ONESTOPBIT;
+    (void)m_calls.SetCommState(hCom, &ComDCB);
+
+    if (StartRead()) return true;
+    m_calls.CloseHandle(hCom);
+    hCom = INVALID_HANDLE_VALUE;
+    return false;
+}
+
+void TCom::SetBaud(uint32_t Baud) {
+    if (!Opened()) return;
+    ComDCB.BaudRate = Baud;
+    ComDCB.ByteSize = 7;
+    ComDCB.Parity = EVENPARITY;
+    ComDCB.StopBits = ONESTOPBIT;
+    if (!m_calls.SetCommState(hCom, &ComDCB)) {
+        // The port keeps its rate; keep our copy true to the line, since the
+        // write bound is reckoned from it.
+        DCB actual{};
+        actual.DCBlength = sizeof actual;
+        if (m_calls.GetCommState(hCom, &actual)) ComDCB = actual;
+    }
+}
+
+void TCom::CloseCom() {
+    if (!Opened()) return;
+    ReleasePort();
+}
+
+void TCom::ReleasePort() {
+    if (InTime) InTime->SetEnabled(false);
+    if (hCom == INVALID_HANDLE_VALUE) return;
+    if (m_readPending) {
+        m_calls.CancelIo(hCom);
+        DWORD n = 0;
+        if (m_calls.WaitForSingleObject(osReader.hEvent, kSettleMs) == WAIT_OBJECT_0) {
+            // What a cancelled read had already taken still counts.
+            (void)m_calls.GetOverlappedResult(hCom, &osReader, &n, FALSE);
+            if (n > 0 && n <= kReadSize) TakeRead(n);
+        }
+        m_readPending = false;
+    }
+    m_calls.CloseHandle(hCom);
+    hCom = INVALID_HANDLE_VALUE;
+}
+
+void TCom::Fail(const std::string& message) {
+    if (hCom != INVALID_HANDLE_VALUE) {
+        // A line error blocks the port until it is cleared.
+        DWORD errors = 0;
+        COMSTAT status{};
+        (void)m_calls.ClearCommError(hCom, &errors, &status);
+    }
+    ReleasePort();
+    if (OnComError) OnComError(message);
+    else throw EComError(message);
+}
+
+uint32_t TCom::WriteCom(std::string_view Data) {
+    if (!Opened()) return 0;
+    std::string buffer(Data);
+    buffer += '\r';
+    ResetOverlapped(osWriter);
+    DWORD written = 0;
+    if (m_calls.WriteFile(hCom, buffer.data(), DWORD(buffer.size()), &written, &osWriter)) return written;
+    DWORD error = GetLastError();
+    if (error != ERROR_IO_PENDING) {
+        Fail(Failure("Writing to", error));
+        return 0;
+    }
+    // The write's own event: the port handle is also signalled by reads.
+    const DWORD bound = WriteBound(buffer.size(), ComDCB.BaudRate);
+    if (m_calls.WaitForSingleObject(osWriter.hEvent, bound) != WAIT_OBJECT_0) {
+        // Flow control holds the line, or the other end is gone: give up
+        // rather than freeze the window.
+        m_calls.CancelIo(hCom);
+        (void)m_calls.WaitForSingleObject(osWriter.hEvent, kSettleMs);
+        Fail("Writing to " + m_portName + " did not finish within " + std::to_string(bound) +
+             " ms: the line is held back, or nothing is connected. The port has been closed.");
+        return 0;
+    }
+    if (!m_calls.GetOverlappedResult(hCom, &osWriter, &written, FALSE)) {
+        error = GetLastError();
+        Fail(Failure("Writing to", error));
+        return 0;
+    }
+    return written;
+}
+
+void TCom::TakeRead(DWORD count) {
+    if (count > kReadSize) count = kReadSize;
+    InBuf[0] = static_cast<unsigned char>(count);
+    InLin.Append(std::string_view(reinterpret_cast<const char*>(InBuf + 1), count));
+}
+
+bool TCom::StartRead() {
+    InTime->SetEnabled(false);
+    if (m_firstRead) {
+        // Both events are manual-reset and start unsignalled; each object has
+        // its own, made once and reused by every later open.
+        osReader = OVERLAPPED{};
+        osWriter = OVERLAPPED{};
+        osReader.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        osWriter.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        if (!osReader.hEvent || !osWriter.hEvent) {
+            DWORD error = GetLastError();
+            if (osReader.hEvent) ::CloseHandle(osReader.hEvent);
+            if (osWriter.hEvent) ::CloseHandle(osWriter.hEvent);
+            osReader.hEvent = osWriter.hEvent = nullptr;
+            SetLastError(error);
+            return false;
+        }
+        m_firstRead = false;
+    }
+    int empty = 0;
+    for (;;) {
+        ResetOverlapped(osReader);
+        BytesRead = 0;
+        if (m_calls.ReadFile(hCom, InBuf + 1, kReadSize, &BytesRead, &osReader)) {
+            TakeRead(BytesRead);
+            if (BytesRead == 0 && ++empty >= kMaxEmptyReads) {
+                SetLastError(ERROR_HANDLE_EOF);
+                return false;
+            }
+            continue;
+        }
+        if (GetLastError() == ERROR_IO_PENDING) break;
+        return false;
+    }
+    m_readPending = true;
+    InTime->SetEnabled(true);
+    return true;
+}
+
+std::optional<std::string> TCom::Collect() {
+    const DWORD started = GetTickCount();
+    bool streaming = false;
+    for (;;) {
+        if (m_calls.GetOverlappedResult(hCom, &osReader, &BytesRead, FALSE)) {
+            m_readPending = false;
+            TakeRead(BytesRead);
+            streaming = true;
+            if (!StartRead()) return Failure("Reading from", GetLastError());
+            continue;
+        }
+        DWORD error = GetLastError();
+        if (error != ERROR_IO_INCOMPLETE) {
+            m_readPending = false;
+            if (BytesRead > 0) TakeRead(BytesRead);
+            return Failure("Reading from", error);
+        }
+        if (!streaming || GetTickCount() - started >= kCollectBudgetMs) return std::nullopt;
+        if (m_calls.WaitForSingleObject(osReader.hEvent, kNextReadWaitMs) != WAIT_OBJECT_0) return std::nullopt;
+    }
+}
+
+void TCom::InTimeTimer(TObject*) {
+    if (Opened()) {
+        if (std::optional<std::string> failure = Collect()) Fail(*failure);
+    }
+    InLin.Deliver(OnReadCom);
+}

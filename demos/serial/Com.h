@@ -1,0 +1,106 @@
+// TCom: a line-oriented serial port over the Windows communications calls.
+//
+// The port is opened by number for overlapped input and output. One read of
+// up to 255 bytes is always pending; a 25 ms timer on the main thread polls
+// it without blocking, gathers the text and hands it to OnReadCom one line at
+// a time (a line ends at a carriage return; see ComLines.h). WriteCom sends a
+// line and one carriage return and waits for the write on its own event, so
+// a completed read can never be mistaken for the end of a write.
+//
+// Everything runs on the main thread. The object counts as open exactly
+// while its timer runs, and the timer runs only while a read is pending.
+//
+// When the line fails (a read or a write fails, or a write cannot finish
+// within its bound) the object releases the port itself, so that it can be
+// opened again, and reports the failure through OnComError; without a
+// handler the failure is raised as EComError.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ComLines.h"
+#include "CommCalls.h"
+#include "rtl/Exception.h"
+#include "rtl/Object.h"
+
+class TTimer;
+
+CL_DECLARE_EXCEPTION(EComError, Exception);
+
+using TReadComProc = std::function<void(const std::string& Data)>;
+using TComErrorProc = std::function<void(const std::string& Message)>;
+
+class TCom : public TObject {
+public:
+    // Queues, timeouts and line settings the port gets when it is opened.
+    static constexpr DWORD kInQueue = 1026, kOutQueue = 255;
+    static constexpr DWORD kReadIntervalMs = 5;
+    static constexpr DWORD kOpenBaud = 9600;
+    static constexpr UINT kPollMs = 25;
+    static constexpr DWORD kReadSize = 255;
+
+    explicit TCom(TCommCalls& calls = SystemCommCalls());
+    ~TCom() override;
+    const char* ClassName() const noexcept override { return "TCom"; }
+
+    // Opens "\\.\COM" + Port and starts reading; false when already open,
+    // when the port cannot be opened or when the first read fails.
+    [[nodiscard]] bool OpenCom(uint8_t Port);
+    // While open: the rate, with 7 data bits, even parity, one stop bit.
+    void SetBaud(uint32_t Baud);
+    // While open: stops reading and releases the port.
+    void CloseCom();
+    // While open: sends Data and one carriage return and waits until it has
+    // gone out; the number of bytes written. 0, and nothing sent, while
+    // closed or when the write failed (which ends the connection).
+    uint32_t WriteCom(std::string_view Data);
+    [[nodiscard]] bool Opened() const noexcept;
+
+    // Each received line, without its carriage return. Lines that complete
+    // while it is unassigned are dropped.
+    TReadComProc OnReadCom;
+    // The connection ended by itself; the object is closed when it is called.
+    TComErrorProc OnComError;
+
+    // How long a write of this many bytes may take at this rate before the
+    // line counts as stuck: twice the time on the wire (ten bits a
+    // character) and a second for the driver.
+    [[nodiscard]] static DWORD WriteBound(size_t bytes, DWORD baud) noexcept;
+
+private:
+    friend struct TComProbe;  // the unit test drives the timer by hand
+
+    [[nodiscard]] bool StartRead();
+    void InTimeTimer(TObject* Sender);
+    // Collects every completed read; the failure's message when the line failed.
+    std::optional<std::string> Collect();
+    // Takes the bytes of the completed read into InLin.
+    void TakeRead(DWORD count);
+    // Stops reading, lets a pending read finish with the buffer, closes the port.
+    void ReleasePort();
+    // Ends the connection after a failure and reports it.
+    void Fail(const std::string& message);
+    [[nodiscard]] std::string Failure(const char* what, DWORD error) const;
+
+    TCommCalls& m_calls;
+    HANDLE hCom = INVALID_HANDLE_VALUE;
+    DCB ComDCB{};
+    OVERLAPPED osReader{};
+    OVERLAPPED osWriter{};
+    unsigned char InBuf[kReadSize + 1] = {};  // InBuf[0]: byte count of the last read
+    DWORD BytesRead = 0;
+    TLineBuffer InLin;
+    std::unique_ptr<TTimer> InTime;
+
+    // The events are made on the first open and kept for later ones.
+    bool m_firstRead = true;
+    bool m_readPending = false;
+    std::string m_portName;
+};

@@ -1,0 +1,456 @@
+// TCom against a scripted fake of the communications calls: what a
+// pseudo-terminal cannot show (7 data bits, even parity, a refused rate, the
+// queue sizes and timeouts) and the failures of a line (a read or write that
+// fails, a write that never finishes, a device gone at re-issue).
+#include "Com.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Drives the poll timer by hand: the test runs no message loop.
+struct TComProbe {
+    static void Tick(TCom& c) { c.InTimeTimer(nullptr); }
+    static HANDLE ReadEvent(const TCom& c) { return c.osReader.hEvent; }
+    static HANDLE WriteEvent(const TCom& c) { return c.osWriter.hEvent; }
+};
+
+namespace {
+
+const HANDLE kPort = reinterpret_cast<HANDLE>(0x4242);
+
+class FakeComm : public TCommCalls {
+public:
+    // The port's answers.
+    DWORD openError = 0;             // CreateFileA fails with this when set
+    DCB state{};                     // what GetCommState reports
+    DWORD refusedBaud = 0;           // SetCommState fails for this rate
+    std::deque<DWORD> readFailures;  // ReadFile fails at once with these, one per call, before pending
+    std::optional<std::string> completed;  // the pending read has completed with this
+    DWORD readError = 0;             // the pending read has failed with this
+    enum class WriteMode { AtOnce, Pending, Stuck, Fails, CompletesWithError } writeMode = WriteMode::Pending;
+
+    // What TCom did.
+    std::vector<std::string> opened;
+    DWORD access = 0, share = 99, disposition = 0, flags = 0;
+    DWORD inQueue = 0, outQueue = 0;
+    COMMTIMEOUTS timeouts{};
+    std::vector<DCB> setStates;
+    int reads = 0, cancels = 0, clears = 0, closes = 0;
+    std::string written;
+    std::vector<DWORD> writeWaits;
+    HANDLE writeEvent = nullptr, readEvent = nullptr;
+
+    FakeComm() {
+        state.DCBlength = sizeof state;
+        state.BaudRate = 38400;
+        state.ByteSize = 8;
+        state.Parity = NOPARITY;
+        state.StopBits = TWOSTOPBITS;
+        state.fOutxCtsFlow = TRUE;
+        state.fRtsControl = RTS_CONTROL_HANDSHAKE;
+        state.XonChar = 0x11;
+    }
+
+    HANDLE CreateFileA(LPCSTR name, DWORD a, DWORD s, DWORD d, DWORD f) override {
+        opened.push_back(name);
+        access = a, share = s, disposition = d, flags = f;
+        if (openError) {
+            SetLastError(openError);
+            return INVALID_HANDLE_VALUE;
+        }
+        return kPort;
+    }
+    BOOL SetupComm(HANDLE, DWORD in, DWORD out) override {
+        inQueue = in, outQueue = out;
+        return TRUE;
+    }
+    BOOL SetCommTimeouts(HANDLE, COMMTIMEOUTS* t) override {
+        timeouts = *t;
+        return TRUE;
+    }
+    BOOL GetCommState(HANDLE, DCB* dcb) override {
+        *dcb = state;
+        return TRUE;
+    }
+    BOOL SetCommState(HANDLE, DCB* dcb) override {
+        setStates.push_back(*dcb);
+        if (refusedBaud && dcb->BaudRate == refusedBaud) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        state = *dcb;
+        return TRUE;
+    }
+    BOOL ReadFile(HANDLE, void* buffer, DWORD size, DWORD*, OVERLAPPED* ov) override {
+        ++reads;
+        readBuffer = buffer;
+        readSize = size;
+        readEvent = ov->hEvent;
+        if (!readFailures.empty()) {
+            SetLastError(readFailures.front());
+            readFailures.pop_front();
+            return FALSE;
+        }
+        SetLastError(ERROR_IO_PENDING);
+        return FALSE;
+    }
+    BOOL WriteFile(HANDLE, const void* buffer, DWORD size, DWORD* done, OVERLAPPED* ov) override {
+        writeEvent = ov->hEvent;
+        pendingWrite.assign(static_cast<const char*>(buffer), size);
+        switch (writeMode) {
+        case WriteMode::AtOnce:
+            written += pendingWrite;
+            *done = size;
+            return TRUE;
+        case WriteMode::Fails:
+            SetLastError(ERROR_GEN_FAILURE);
+            return FALSE;
+        default:
+            SetLastError(ERROR_IO_PENDING);
+            return FALSE;
+        }
+    }
+    BOOL GetOverlappedResult(HANDLE, OVERLAPPED* ov, DWORD* done, BOOL wait) override {
+        EXPECT_FALSE(wait) << "TCom must never block in GetOverlappedResult";
+        if (ov->hEvent == writeEvent && writeEvent) {
+            if (writeMode == WriteMode::CompletesWithError) {
+                SetLastError(ERROR_GEN_FAILURE);
+                return FALSE;
+            }
+            written += pendingWrite;
+            *done = DWORD(pendingWrite.size());
+            return TRUE;
+        }
+        if (readError) {
+            *done = 0;
+            SetLastError(readError);
+            return FALSE;
+        }
+        if (completed) {
+            EXPECT_LE(completed->size(), readSize);
+            memcpy(readBuffer, completed->data(), completed->size());
+            *done = DWORD(completed->size());
+            completed.reset();
+            return TRUE;
+        }
+        *done = 0;
+        SetLastError(ERROR_IO_INCOMPLETE);
+        return FALSE;
+    }
+    DWORD WaitForSingleObject(HANDLE event, DWORD ms) override {
+        if (event == writeEvent && writeEvent) {
+            writeWaits.push_back(ms);
+            return writeMode == WriteMode::Stuck ? WAIT_TIMEOUT : WAIT_OBJECT_0;
+        }
+        return completed ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+    }
+    BOOL CancelIo(HANDLE) override {
+        ++cancels;
+        return TRUE;
+    }
+    BOOL ClearCommError(HANDLE, DWORD* errors, COMSTAT*) override {
+        ++clears;
+        *errors = CE_FRAME;
+        return TRUE;
+    }
+    BOOL CloseHandle(HANDLE h) override {
+        EXPECT_EQ(h, kPort);
+        ++closes;
+        return TRUE;
+    }
+
+private:
+    void* readBuffer = nullptr;
+    DWORD readSize = 0;
+    std::string pendingWrite;
+};
+
+class ComTest : public ::testing::Test {
+protected:
+    FakeComm fake;
+    TCom com{fake};
+    std::vector<std::string> lines;
+    std::vector<std::string> errors;
+
+    void SetUp() override {
+        com.OnReadCom = [this](const std::string& l) { lines.push_back(l); };
+        com.OnComError = [this](const std::string& m) { errors.push_back(m); };
+    }
+    // One read completes with text; then ticks until it is delivered.
+    void Receive(const std::string& text) {
+        fake.completed = text;
+        TComProbe::Tick(com);
+    }
+};
+
+TEST_F(ComTest, OpenComNamesThePortInDecimalAfterTheDevicePrefix) {
+    struct Case {
+        uint8_t port;
+        const char* name;
+    };
+    for (Case c : {Case{5, "\\\\.\\COM5"}, Case{12, "\\\\.\\COM12"}, Case{255, "\\\\.\\COM255"}, Case{0, "\\\\.\\COM0"}}) {
+        FakeComm f;
+        TCom port(f);
+        ASSERT_TRUE(port.OpenCom(c.port)) << c.name;
+        ASSERT_EQ(f.opened.size(), 1u);
+        EXPECT_EQ(f.opened[0], c.name);
+        EXPECT_EQ(f.access, DWORD(GENERIC_READ | GENERIC_WRITE)) << c.name;
+        EXPECT_EQ(f.share, 0u) << "no sharing: " << c.name;
+        EXPECT_EQ(f.disposition, DWORD(OPEN_EXISTING)) << c.name;
+        EXPECT_EQ(f.flags, DWORD(FILE_FLAG_OVERLAPPED)) << c.name;
+    }
+}
+
+TEST_F(ComTest, OpenComSetsQueuesTimeoutsAnd7E1At9600AndKeepsThePortsOtherSettings) {
+    ASSERT_TRUE(com.OpenCom(5));
+    EXPECT_EQ(fake.inQueue, 1026u);
+    EXPECT_EQ(fake.outQueue, 255u);
+    EXPECT_EQ(fake.timeouts.ReadIntervalTimeout, 5u);
+    EXPECT_EQ(fake.timeouts.ReadTotalTimeoutMultiplier, 0u);
+    EXPECT_EQ(fake.timeouts.ReadTotalTimeoutConstant, 0u);
+    EXPECT_EQ(fake.timeouts.WriteTotalTimeoutMultiplier, 0u);
+    EXPECT_EQ(fake.timeouts.WriteTotalTimeoutConstant, 0u);
+    ASSERT_EQ(fake.setStates.size(), 1u);
+    const DCB& d = fake.setStates[0];
+    EXPECT_EQ(d.BaudRate, 9600u);
+    EXPECT_EQ(d.ByteSize, 7);
+    EXPECT_EQ(d.Parity, EVENPARITY);
+    EXPECT_EQ(d.StopBits, ONESTOPBIT);
+    // Flow control and the rest stay as the port reported them.
+    EXPECT_TRUE(d.fOutxCtsFlow);
+    EXPECT_EQ(d.fRtsControl, DWORD(RTS_CONTROL_HANDSHAKE));
+    EXPECT_EQ(d.XonChar, 0x11);
+    EXPECT_TRUE(com.Opened());
+    EXPECT_EQ(fake.reads, 1) << "one read pending";
+}
+
+TEST_F(ComTest, SetBaudSetsTheRateWith7E1AndARefusedRateLeavesTheLineAsItWas) {
+    fake.refusedBaud = 256000;
+    ASSERT_TRUE(com.OpenCom(5));
+    struct Case {
+        DWORD baud;
+        DWORD lineAfter;  // the rate the port then runs at
+    };
+    for (Case c : {Case{115200, 115200}, Case{256000, 115200}, Case{14400, 14400}}) {
+        com.SetBaud(c.baud);
+        const DCB& asked = fake.setStates.back();
+        EXPECT_EQ(asked.BaudRate, c.baud);
+        EXPECT_EQ(asked.ByteSize, 7) << c.baud;
+        EXPECT_EQ(asked.Parity, EVENPARITY) << c.baud;
+        EXPECT_EQ(asked.StopBits, ONESTOPBIT) << c.baud;
+        EXPECT_EQ(fake.state.BaudRate, c.lineAfter) << c.baud;
+        EXPECT_TRUE(com.Opened()) << "a refused rate is not reported: " << c.baud;
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ComTest, SetBaudCloseComAndWriteComDoNothingWhileClosed) {
+    com.SetBaud(19200);
+    com.CloseCom();
+    EXPECT_EQ(com.WriteCom("hello"), 0u);
+    EXPECT_TRUE(fake.setStates.empty());
+    EXPECT_EQ(fake.closes, 0);
+    EXPECT_EQ(fake.written, "");
+    ASSERT_TRUE(com.OpenCom(5));
+    com.CloseCom();
+    com.CloseCom();
+    EXPECT_EQ(fake.closes, 1) << "CloseCom twice closes once";
+    EXPECT_FALSE(com.Opened());
+}
+
+TEST_F(ComTest, OpenComWhileOpenFailsAndKeepsThePort) {
+    ASSERT_TRUE(com.OpenCom(5));
+    EXPECT_FALSE(com.OpenCom(6));
+    EXPECT_EQ(fake.opened.size(), 1u);
+    EXPECT_TRUE(com.Opened());
+    EXPECT_EQ(fake.closes, 0);
+}
+
+TEST_F(ComTest, AMissingPortFailsAndALaterOpenOfAnExistingOneWorks) {
+    fake.openError = ERROR_FILE_NOT_FOUND;
+    EXPECT_FALSE(com.OpenCom(9));
+    EXPECT_FALSE(com.Opened());
+    fake.openError = 0;
+    EXPECT_TRUE(com.OpenCom(5));
+}
+
+TEST_F(ComTest, AFirstReadThatFailsReleasesThePortAndLeavesItClosed) {
+    fake.readFailures = {ERROR_ACCESS_DENIED};
+    EXPECT_FALSE(com.OpenCom(5));
+    EXPECT_FALSE(com.Opened());
+    EXPECT_EQ(fake.closes, 1);
+    EXPECT_TRUE(com.OpenCom(5)) << "the port can be opened again";
+}
+
+TEST_F(ComTest, WriteComSendsTheTextAndOneCarriageReturnAndAnswersTheRealCount) {
+    struct Case {
+        const char* text;
+        FakeComm::WriteMode mode;
+        uint32_t count;
+    };
+    const Case cases[] = {{"hello", FakeComm::WriteMode::Pending, 6},
+                          {"", FakeComm::WriteMode::Pending, 1},
+                          {"at once", FakeComm::WriteMode::AtOnce, 8}};
+    ASSERT_TRUE(com.OpenCom(5));
+    for (const Case& c : cases) {
+        fake.written.clear();
+        fake.writeMode = c.mode;
+        EXPECT_EQ(com.WriteCom(c.text), c.count) << '"' << c.text << '"';
+        EXPECT_EQ(fake.written, std::string(c.text) + "\r") << '"' << c.text << '"';
+    }
+    // The write waits on its own event, never on the read's or the port's.
+    EXPECT_NE(fake.writeEvent, nullptr);
+    EXPECT_EQ(fake.writeEvent, TComProbe::WriteEvent(com));
+    EXPECT_NE(fake.writeEvent, TComProbe::ReadEvent(com));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ComTest, AWriteThatFailsOrCannotFinishEndsTheConnectionWithAMessageInsteadOfWaiting) {
+    struct Case {
+        FakeComm::WriteMode mode;
+        const char* words;  // the message must say this
+        int cancels;
+    };
+    const Case cases[] = {{FakeComm::WriteMode::Fails, "Writing to \\\\.\\COM5 failed", 0},
+                          {FakeComm::WriteMode::CompletesWithError, "Writing to \\\\.\\COM5 failed", 0},
+                          {FakeComm::WriteMode::Stuck, "did not finish within", 1}};
+    for (const Case& c : cases) {
+        FakeComm f;
+        TCom port(f);
+        std::vector<std::string> messages;
+        port.OnComError = [&](const std::string& m) { messages.push_back(m); };
+        ASSERT_TRUE(port.OpenCom(5));
+        f.writeMode = c.mode;
+        EXPECT_EQ(port.WriteCom("stuck?"), 0u) << c.words;
+        ASSERT_EQ(messages.size(), 1u) << c.words;
+        EXPECT_NE(messages[0].find(c.words), std::string::npos) << messages[0];
+        EXPECT_FALSE(port.Opened()) << c.words;
+        EXPECT_EQ(f.closes, 1) << "the port is released: " << c.words;
+        EXPECT_GE(f.cancels, c.cancels) << c.words;
+        for (DWORD ms : f.writeWaits) EXPECT_LT(ms, 60000u) << "every wait is bounded: " << c.words;
+        EXPECT_TRUE(port.OpenCom(5)) << "and can be opened again: " << c.words;
+    }
+}
+
+TEST_F(ComTest, TheWriteBoundGrowsWithTheLengthAndShrinksWithTheRate) {
+    EXPECT_LT(TCom::WriteBound(6, 9600), 1100u);
+    EXPECT_GT(TCom::WriteBound(10000, 9600), 20000u) << "10000 bytes take 10.4 s at 9600 baud";
+    EXPECT_LT(TCom::WriteBound(10000, 256000), 2000u);
+    EXPECT_GT(TCom::WriteBound(10, 0), 0u) << "a rate of 0 must not divide by zero";
+}
+
+TEST_F(ComTest, WithoutAnErrorHandlerAFailureIsRaised) {
+    ASSERT_TRUE(com.OpenCom(5));
+    com.OnComError = nullptr;
+    fake.writeMode = FakeComm::WriteMode::Fails;
+    EXPECT_THROW((void)com.WriteCom("x"), EComError);
+    EXPECT_FALSE(com.Opened());
+}
+
+TEST_F(ComTest, ReceivedTextBecomesLinesAtCarriageReturnsWhateverTheReadsAre) {
+    ASSERT_TRUE(com.OpenCom(5));
+    TComProbe::Tick(com);  // nothing yet
+    Receive("abc");
+    Receive("");
+    EXPECT_TRUE(lines.empty()) << "no carriage return yet";
+    Receive("\rone\r\ntwo\r\r");
+    EXPECT_EQ(lines, (std::vector<std::string>{"abc", "one", "\ntwo", ""}));
+    EXPECT_EQ(fake.reads, 4) << "the next read is issued after each completed one";
+}
+
+TEST_F(ComTest, AFailedReadEndsTheConnectionVisiblyClearsLineErrorsAndDeliversWhatCame) {
+    ASSERT_TRUE(com.OpenCom(5));
+    Receive("last words\r");
+    lines.clear();
+    fake.completed = "end\r";
+    TComProbe::Tick(com);
+    fake.readError = ERROR_OPERATION_ABORTED;  // a line error aborts reads until cleared
+    TComProbe::Tick(com);
+    EXPECT_EQ(lines, std::vector<std::string>{"end"});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Reading from \\\\.\\COM5 failed"), std::string::npos) << errors[0];
+    EXPECT_EQ(fake.clears, 1);
+    EXPECT_EQ(fake.closes, 1);
+    EXPECT_FALSE(com.Opened());
+    fake.readError = 0;
+    EXPECT_TRUE(com.OpenCom(5));
+}
+
+TEST_F(ComTest, WhenReissuingTheReadFailsThePortIsReleasedSoItCanBeOpenedAgain) {
+    ASSERT_TRUE(com.OpenCom(5));
+    fake.readFailures = {ERROR_BAD_COMMAND};  // the device went away
+    Receive("partial\r");
+    EXPECT_EQ(lines, std::vector<std::string>{"partial"});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_FALSE(com.Opened());
+    EXPECT_EQ(fake.closes, 1);
+    EXPECT_TRUE(com.OpenCom(5));
+}
+
+TEST_F(ComTest, ReadsThatCompleteAtOnceWithNothingDoNotSpinForEver) {
+    class Empty : public FakeComm {
+    public:
+        BOOL ReadFile(HANDLE h, void* b, DWORD s, DWORD* done, OVERLAPPED* ov) override {
+            ++reads;
+            *done = 0;
+            return TRUE;
+        }
+    } f;
+    TCom port(f);
+    EXPECT_FALSE(port.OpenCom(5));
+    EXPECT_LT(f.reads, 100);
+    EXPECT_EQ(f.closes, 1);
+}
+
+TEST_F(ComTest, WithoutAReadHandlerLinesAreDropped) {
+    ASSERT_TRUE(com.OpenCom(5));
+    com.OnReadCom = nullptr;
+    Receive("dropped\rkept");
+    com.OnReadCom = [this](const std::string& l) { lines.push_back(l); };
+    Receive("\r");
+    EXPECT_EQ(lines, std::vector<std::string>{"kept"});
+}
+
+TEST_F(ComTest, TextOverACloseStaysAndTheReadEventIsReused) {
+    ASSERT_TRUE(com.OpenCom(5));
+    const HANDLE event = TComProbe::ReadEvent(com);
+    ASSERT_NE(event, nullptr);
+    com.OnReadCom = nullptr;
+    fake.completed = "half";
+    TComProbe::Tick(com);
+    com.OnReadCom = [this](const std::string& l) { lines.push_back(l); };
+    com.CloseCom();
+    ASSERT_TRUE(com.OpenCom(5));
+    EXPECT_EQ(TComProbe::ReadEvent(com), event);
+    EXPECT_EQ(fake.readEvent, event);
+    Receive(" line\r");
+    EXPECT_EQ(lines, std::vector<std::string>{"half line"});
+}
+
+TEST_F(ComTest, EachObjectReadsWithAnEventOfItsOwn) {
+    FakeComm f2;
+    TCom second(f2);
+    ASSERT_TRUE(com.OpenCom(5));
+    ASSERT_TRUE(second.OpenCom(6));
+    EXPECT_NE(TComProbe::ReadEvent(second), nullptr);
+    EXPECT_NE(TComProbe::ReadEvent(second), TComProbe::ReadEvent(com));
+}
+
+TEST_F(ComTest, AHandlerThatThrowsLosesOnlyItsLine) {
+    ASSERT_TRUE(com.OpenCom(5));
+    com.OnReadCom = [this](const std::string& l) {
+        lines.push_back(l);
+        if (l == "bad") throw Exception("handler");
+    };
+    fake.completed = "bad\rgood\r";
+    EXPECT_THROW(TComProbe::Tick(com), Exception);
+    TComProbe::Tick(com);
+    EXPECT_EQ(lines, (std::vector<std::string>{"bad", "good"}));
+    EXPECT_TRUE(com.Opened());
+}
+
+}  // namespace

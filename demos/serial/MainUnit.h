@@ -1,0 +1,56 @@
+// The terminal window: pick a COM port and a baud rate, connect, type lines
+// that are sent each with a carriage return, read the lines that come back.
+// Sent lines show in blue and received lines in black in one rich-text pane.
+//
+// The one button toggles between connecting and disconnecting by changing
+// its caption and its click handler together.
+#pragma once
+
+#include <string>
+
+#include "Com.h"
+#include "ui/Forms.h"
+#include "ui/RichEdit.h"
+#include "ui/StdCtrls.h"
+
+// The port, made by FormCreate and never freed: the process end releases it.
+extern TCom* ComPort;
+
+class TMainForm : public TForm {
+public:
+    using TForm::TForm;
+    const char* ClassName() const noexcept override { return "TMainForm"; }
+    const TPublished* Published() const noexcept override;
+
+    TLabel* Label1 = nullptr;
+    TLabel* Label2 = nullptr;
+    TEdit* LineEdit = nullptr;
+    TRichEdit* MainRich = nullptr;
+    TEdit* PortEdit = nullptr;
+    TComboBox* BaudCombo = nullptr;
+    TButton* ConnectButton = nullptr;
+
+    void FormCreate(TObject* Sender);
+    void LineEditKeyPress(TObject* Sender, char& Key);
+    void ConnectClick(TObject* Sender);
+    void DisconnectClick(TObject* Sender);
+
+protected:
+    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
+
+private:
+    void ReadCom(const std::string& Data);
+    // The port closed itself after a failure of the line.
+    void ComError(const std::string& Message);
+    void ShowText(const std::string& Text, TColor Col);
+    void ShowDisconnected();
+    // Lines come in bursts (one poll hands out all that arrived); the pane
+    // is painted once after a burst, not once per line.
+    void DeferPainting();
+    bool m_paintDeferred = false;
+};
+
+extern TMainForm* MainForm;
+
+// The program block: application, the main form, message loop.
+int SertermMain();
