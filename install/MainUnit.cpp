@@ -173,6 +173,7 @@ void TMainForm::InstallButtonClick(TObject*) {
 
         // 7. The records, in package order.
         if (!PackageStream) throw PackageError("The package is not loaded.");
+        std::string madeFolder;
         for (int32_t i = 1; i <= FileCount; ++i) {
             TMemoryStream& body = *PackageStream;
             const std::string_view fullName = ReadPackageView(body);
@@ -183,8 +184,14 @@ void TMainForm::InstallButtonClick(TObject*) {
             const std::string_view name = fullName.substr(1);
             const std::optional<std::string> dest = RecordDestination(mode, name, folders);
             if (dest && mode == lmTarget) {
+                // Records of one folder come together: its existence is
+                // asked once, not once per file.
                 const std::string folder = ExtractFilePath(*dest);
-                if (!ForceDirectories(folder)) throw EFCreateError("Failed to create directory \"" + folder + "\".");
+                if (!SameText(folder, madeFolder)) {
+                    if (!ForceDirectories(folder))
+                        throw EFCreateError("Failed to create directory \"" + folder + "\".");
+                    madeFolder = folder;
+                }
             }
             const std::string source = ReadPackageString(body);
             const int32_t stamp = ReadPackageInt(body);
@@ -207,7 +214,7 @@ void TMainForm::InstallButtonClick(TObject*) {
                 log.WriteString(section, source, FileLogValue(*dest, stamp));
             }
             bar->SetPosition(i);
-            bar->PaintNow();
+            bar->PaintIfChanged();
         }
 
         // 8 - 9. The links of the target folder's top level.

@@ -28,8 +28,11 @@ void TTintProgress::SetPosition(int32_t value) {
     if (value < m_min) value = m_min;
     else if (value > m_max) value = m_max;
     if (value == m_position) return;
+    const int before = FilledColumns();
     m_position = value;
-    Invalidate();
+    // A step that leaves the filled edge where it was changes no pixel; the
+    // copy loop sets the position after every file.
+    if (FilledColumns() != before) Invalidate();
 }
 
 void TTintProgress::SetOrientation(TProgressBarOrientation value) {
@@ -71,6 +74,7 @@ void TTintProgress::Paint() {
     }
 
     // A vertical bar shows its frame only: no fill direction is defined for it.
+    m_paintedColumns = FilledColumns();
     if (m_orientation != pbHorizontal) return;
     const int columns = FillColumns(m_min, m_max, m_position, x1 - x0);
     if (columns <= 0) return;
@@ -80,6 +84,16 @@ void TTintProgress::Paint() {
         c.MoveTo(x0, y0 + i);
         c.LineTo(x0 + columns, y0 + i);
     }
+}
+
+int TTintProgress::FilledColumns() const noexcept {
+    if (m_orientation != pbHorizontal) return 0;
+    const int inner = Width() - 2 * m_borderWidth;
+    return inner > 0 ? FillColumns(m_min, m_max, m_position, inner) : 0;
+}
+
+void TTintProgress::PaintIfChanged() {
+    if (m_paintedColumns != FilledColumns()) PaintNow();
 }
 
 std::string TTintProgress::InspectExtra() const {

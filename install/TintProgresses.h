@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "TintMath.h"
 #include "ui/ComCtrls.h"  // TProgressBarOrientation
@@ -36,6 +37,10 @@ public:
     const std::array<TColor, 5>& Stops() const noexcept { return m_colors; }
 
     void Paint() override;
+    // Draws at once only when the filled part would look different from the
+    // last drawing: the copy loop calls it after every file, and thousands
+    // of identical repaints would cost more than the files themselves.
+    void PaintIfChanged();
     std::string InspectExtra() const override;
 
 private:
@@ -45,4 +50,6 @@ private:
     TProgressBarOrientation m_orientation = pbHorizontal;
     int32_t m_borderWidth = 1;
     std::array<TColor, 5> m_colors{};
+    std::optional<int> m_paintedColumns;  // what the last Paint filled; none before the first
+    int FilledColumns() const noexcept;
 };

@@ -1,6 +1,7 @@
 // TTintProgress drawn into a memory bitmap: frame, background, fill width and
 // the row colours, read back pixel by pixel; and which setters repaint.
 #include "TintProgresses.h"
+#include "ui/Forms.h"
 
 #include <gtest/gtest.h>
 
@@ -183,3 +184,39 @@ TEST(TintProgress, OddRangesDrawWithoutFailing) {
 }
 
 }  // namespace
+
+namespace {
+
+struct CountingBar : TTintProgress {
+    using TTintProgress::TTintProgress;
+    int paints = 0;
+    void Paint() override {
+        ++paints;
+        TTintProgress::Paint();
+    }
+};
+
+}  // namespace
+
+// The copy loop asks for a drawing after every file; only a step that moves
+// the filled edge may cost one.
+TEST(TintProgress, PaintIfChangedDrawsOnlyWhenTheFillMoves) {
+    TApplication app(nullptr);
+    TForm form(nullptr, TCustomForm::CreateNewTag{});
+    form.SetBounds(0, 0, 300, 100);
+    form.Show();
+    CountingBar bar(nullptr);
+    bar.SetParent(&form);
+    bar.SetBounds(0, 0, 102, 10);  // 100 inner columns
+    bar.SetMax(1000);
+    bar.PaintIfChanged();
+    EXPECT_EQ(bar.paints, 1) << "the first call draws";
+    int expected = 1;
+    for (int pos = 1; pos <= 1000; ++pos) {
+        bar.SetPosition(pos);
+        bar.PaintIfChanged();
+        if (pos % 10 == 0) ++expected;  // one more column every 10 steps
+    }
+    EXPECT_EQ(bar.paints, expected);
+    bar.SetParent(nullptr);
+}

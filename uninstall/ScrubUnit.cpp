@@ -98,24 +98,31 @@ void TScrubForm::btnOKClick(TObject*) {
     const int n = CardList->Items().Count();
     for (int i = 0; i < n; ++i) rows.push_back({FPackageNames.at(size_t(i)), FPackageDirs.at(size_t(i)), CardList->Checked(i)});
 
+    // The bar's window is moved and repainted at most every kBarPaintInterval:
+    // each step of the common control repaints it, which under load costs
+    // more than deleting the file. The steps in between are only counted.
     DWORD lastPaint = GetTickCount();
-    auto paint = [&](bool now) {
-        if (now || GetTickCount() - lastPaint >= kBarPaintInterval) {
-            ProgressBar->Repaint();
-            lastPaint = GetTickCount();
-        }
+    int pendingSteps = 0;
+    auto update = [&](bool now) {
+        if (!now && GetTickCount() - lastPaint < kBarPaintInterval) return;
+        if (pendingSteps > 0) ProgressBar->StepBy(pendingSteps * ProgressBar->Step());
+        pendingSteps = 0;
+        ProgressBar->Repaint();
+        lastPaint = GetTickCount();
     };
     scrub::RemovalProgress progress;
     progress.rowStarted = [&] {
+        pendingSteps = 0;
         ProgressBar->SetPosition(ProgressBar->Min());
-        paint(true);
+        update(true);
     };
     progress.fileCount = [&](int files) { ProgressBar->SetMax(files); };
     progress.fileDone = [&] {
-        ProgressBar->StepIt();
-        paint(false);
+        ++pendingSteps;
+        update(false);
     };
     const bool allTicked = scrub::RemoveTickedPackages(VendorName, rows, progress);
+    update(true);  // the last steps, so the bar ends full
 
     LoadPackageList();
     ProgressBar->Hide();

@@ -52,9 +52,9 @@ void TMemIniFile::SetText(std::string_view text) {
         if (!current) continue;  // before the first section
         const size_t eq = line.find('=');
         if (eq == std::string_view::npos)
-            current->entries.push_back(Entry{std::string(line), {}, false});
+            current->Add(Entry{std::string(line), {}, false});
         else
-            current->entries.push_back(Entry{std::string(line.substr(0, eq)), std::string(line.substr(eq + 1)), true});
+            current->Add(Entry{std::string(line.substr(0, eq)), std::string(line.substr(eq + 1)), true});
     }
 }
 
@@ -80,8 +80,7 @@ std::string TMemIniFile::Text() const {
 std::string TMemIniFile::ReadString(std::string_view section, std::string_view key,
                                     std::string_view defaultValue) const {
     if (const Section* s = Find(section))
-        for (const Entry& e : s->entries)
-            if (SameText(e.key, key)) return e.value;
+        if (const Entry* e = s->FindEntry(key)) return e->value;
     return std::string(defaultValue);
 }
 
@@ -100,22 +99,20 @@ void TMemIniFile::WriteString(std::string_view section, std::string_view key, st
                                 " cannot be stored: it would read back as a section.");
     Section* s = Find(section);
     if (!s) s = &m_sections.emplace_back(Section{std::string(section), {}});
-    for (Entry& e : s->entries)
-        if (SameText(e.key, key)) {
-            e.value = std::string(value);
-            e.hasEquals = true;
-            return;
-        }
-    s->entries.push_back(Entry{std::string(key), std::string(value), true});
+    if (const Entry* found = s->FindEntry(key)) {
+        Entry& e = s->entries[size_t(found - s->entries.data())];
+        e.value = std::string(value);
+        e.hasEquals = true;
+        return;
+    }
+    s->Add(Entry{std::string(key), std::string(value), true});
 }
 
 bool TMemIniFile::SectionExists(std::string_view section) const noexcept { return Find(section) != nullptr; }
 
 bool TMemIniFile::ValueExists(std::string_view section, std::string_view key) const noexcept {
-    if (const Section* s = Find(section))
-        for (const Entry& e : s->entries)
-            if (SameText(e.key, key)) return true;
-    return false;
+    const Section* s = Find(section);
+    return s && s->FindEntry(key) != nullptr;
 }
 
 std::vector<std::string> TMemIniFile::ReadSections() const {
@@ -141,6 +138,23 @@ void TMemIniFile::EraseSection(std::string_view section) {
 }
 
 void TMemIniFile::DeleteKey(std::string_view section, std::string_view key) {
-    if (Section* s = Find(section))
+    if (Section* s = Find(section)) {
         std::erase_if(s->entries, [&](const Entry& e) { return SameText(e.key, key); });
+        s->Reindex();
+    }
+}
+
+const TMemIniFile::Entry* TMemIniFile::Section::FindEntry(std::string_view key) const {
+    auto it = index.find(UpperCase(key));
+    return it == index.end() ? nullptr : &entries[it->second];
+}
+
+void TMemIniFile::Section::Add(Entry entry) {
+    index.emplace(UpperCase(entry.key), entries.size());  // keeps the first of equal keys
+    entries.push_back(std::move(entry));
+}
+
+void TMemIniFile::Section::Reindex() {
+    index.clear();
+    for (size_t i = 0; i < entries.size(); ++i) index.emplace(UpperCase(entries[i].key), i);
 }

@@ -27,6 +27,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -72,9 +73,15 @@ private:
         std::string value;
         bool hasEquals = true;  // written back as read
     };
+    // Entries keep their order; the index finds a key's first entry without
+    // a walk, because an installation writes thousands of keys to one section.
     struct Section {
         std::string name;
         std::vector<Entry> entries;
+        std::unordered_map<std::string, size_t> index;  // upper-case key -> first entry
+        const Entry* FindEntry(std::string_view key) const;
+        void Add(Entry entry);
+        void Reindex();
     };
     Section* Find(std::string_view section) noexcept;
     const Section* Find(std::string_view section) const noexcept;
