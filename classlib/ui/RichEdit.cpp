@@ -89,6 +89,12 @@ std::string TRichEditLines::Get(int index) const {
 }
 
 int TRichEditLines::Add(std::string_view s) {
+    AddLines({std::string(s)});
+    return Count() - 1;
+}
+
+void TRichEditLines::AddLines(const std::vector<std::string>& lines) {
+    if (lines.empty()) return;
     HWND h = m_edit.Handle();
     int end = TextLengthOf(h, GTL_NUMCHARS | GTL_PRECISE);
     std::string text;
@@ -98,8 +104,6 @@ int TRichEditLines::Add(std::string_view s) {
         SendMessageA(h, EM_GETTEXTRANGE, 0, LPARAM(&range));
         if (last[0] != '\r') text = "\r";  // the last line had no break yet
     }
-    text.append(s);
-    text += '\r';
     CHARRANGE sel{};
     SendMessageA(h, EM_EXGETSEL, 0, LPARAM(&sel));
     // Moving the caret, even onto itself, drops the format set for it.
@@ -107,8 +111,30 @@ int TRichEditLines::Add(std::string_view s) {
         CHARRANGE at{end, end};
         SendMessageA(h, EM_EXSETSEL, 0, LPARAM(&at));
     }
-    SendMessageA(h, EM_REPLACESEL, FALSE, LPARAM(text.c_str()));
-    return Count() - 1;
+    // Each piece after the first gets the caret's format again: after an
+    // insertion the caret takes the format of the break before it.
+    CHARFORMAT2A format{};
+    format.cbSize = sizeof format;
+    SendMessageA(h, EM_GETCHARFORMAT, SCF_SELECTION, LPARAM(&format));
+    bool first = true;
+    auto insert = [h, &format, &first](const std::string& piece) {
+        if (!first) SendMessageA(h, EM_SETCHARFORMAT, SCF_SELECTION, LPARAM(&format));
+        first = false;
+        SendMessageA(h, EM_REPLACESEL, FALSE, LPARAM(piece.c_str()));
+    };
+    for (const std::string& line : lines) {
+        std::string_view s(line);
+        s = s.substr(0, s.find('\0'));
+        // The control reads CR LF as one break: a line that begins with a LF
+        // must not follow the break before it within one edit.
+        if (!s.empty() && s.front() == '\n' && !text.empty()) {
+            insert(text);
+            text.clear();
+        }
+        text.append(s);
+        text += '\r';
+    }
+    insert(text);
 }
 
 void TRichEditLines::Insert(int index, std::string_view s) {

@@ -7,9 +7,13 @@
 // an empty selection (SelAttributes) is the format the new line gets.
 //
 // The control keeps no copy of its text (it may hold megabytes); Lines reads
-// the window, and only Add is meant to be called often: it costs the same
-// however long the text is.
+// the window, and only Add and AddLines are meant to be called often: they
+// cost the same however long the text is. Each edit of the control costs far
+// more than the characters it adds, so many lines go in faster by AddLines.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "rtl/StringList.h"
 #include "ui/StdCtrls.h"
@@ -44,6 +48,10 @@ public:
     void Delete(int index) override;
     void Clear() override;
     int Add(std::string_view s) override;
+    // Adds each line as a new last line, with the text and formats Add would
+    // give them one by one, in as few edits of the control as that allows.
+    // A line ends at its first NUL, which the control cannot hold.
+    void AddLines(const std::vector<std::string>& lines);
 
 protected:
     void SetUpdateState(bool updating) override;
@@ -63,8 +71,8 @@ public:
     static const TPropTable& ClassProps();
     const TPropTable& Props() const override { return ClassProps(); }
 
-    TStrings& Lines() noexcept { return m_lines; }
-    const TStrings& Lines() const noexcept { return m_lines; }
+    TRichEditLines& Lines() noexcept { return m_lines; }
+    const TRichEditLines& Lines() const noexcept { return m_lines; }
     TTextAttributes& SelAttributes() noexcept { return m_selAttributes; }
     const TTextAttributes& SelAttributes() const noexcept { return m_selAttributes; }
 

@@ -114,6 +114,57 @@ TEST_F(RichEditTest, EachLineTakesTheColourSetForTheCaretJustBeforeItWasAdded) {
     }
 }
 
+TEST_F(RichEditTest, AddLinesGivesTheTextAndColoursOfAddOneByOne) {
+    // Empty lines, a line feed where a line begins (the control would take a
+    // carriage return and line feed for one break), in the middle and at the
+    // end of a line, and typed text without its break before them.
+    const std::vector<std::string> lines = {"one", "", "\ntwo", "\n", "th\nree", "four\n", "\n\nfive", ""};
+    TRichEdit* single = new TRichEdit(form.get());
+    single->SetParent(form.get());
+    single->SetBounds(0, 200, 300, 200);
+    for (TRichEdit* e : {edit, single}) {
+        e->SetText("typed");
+        e->SetSelStart(e->TextLength() + e->Lines().Count());
+        e->SelAttributes().SetColor(clBlue);
+    }
+    edit->Lines().AddLines(lines);
+    for (const std::string& line : lines) {
+        single->SetSelStart(single->TextLength() + single->Lines().Count());
+        single->SelAttributes().SetColor(clBlue);
+        single->Lines().Add(line);
+    }
+    EXPECT_EQ(edit->WholeText(), single->WholeText());
+    EXPECT_EQ(edit->Lines().ToVector(), single->Lines().ToVector());
+    EXPECT_EQ(edit->Lines().Get(0), "typed");
+    EXPECT_EQ(edit->Lines().Get(1), "one");
+    // Every visible character of the lines is blue ("typed" keeps its own).
+    const std::string raw = edit->WholeText();
+    int pos = 0;  // the control counts one character per break
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\n') continue;
+        if (raw[i] == '\r') {
+        } else if (i < 5) {
+            EXPECT_NE(ColorAt(pos), COLORREF(clBlue)) << "at " << pos;
+        } else {
+            EXPECT_EQ(ColorAt(pos), COLORREF(clBlue)) << "at " << pos;
+        }
+        ++pos;
+    }
+    CHARRANGE sel{};
+    SendMessageA(edit->Handle(), EM_EXGETSEL, 0, LPARAM(&sel));
+    EXPECT_EQ(sel.cpMin, edit->TextLength()) << "the caret ends after the lines";
+    EXPECT_EQ(sel.cpMax, edit->TextLength());
+}
+
+TEST_F(RichEditTest, AddLinesEndsALineAtANulAndAddsNothingForNoLines) {
+    edit->Lines().AddLines({});
+    EXPECT_EQ(edit->TextLength(), 0);
+    edit->Lines().AddLines({std::string("cut\0off", 7), "next"});
+    EXPECT_EQ(edit->Lines().ToVector(), (std::vector<std::string>{"cut", "next"}));
+    EXPECT_EQ(edit->Lines().Add(std::string("\0gone", 5)), 2);
+    EXPECT_EQ(edit->Lines().ToVector(), (std::vector<std::string>{"cut", "next", ""}));
+}
+
 TEST_F(RichEditTest, BackgroundColourAndFontReachTheWindow) {
     edit->SetColor(clWhite);
     edit->Font().SetName("Terminal");

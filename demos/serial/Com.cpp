@@ -170,7 +170,18 @@ void TCom::TakeRead(DWORD count) {
 }
 
 bool TCom::StartRead() {
+    if (IssueReads()) {
+        InTime->SetEnabled(true);
+        return true;
+    }
+    // The caller reports the read's error.
+    const DWORD error = GetLastError();
     InTime->SetEnabled(false);
+    SetLastError(error);
+    return false;
+}
+
+bool TCom::IssueReads() {
     if (m_firstRead) {
         // Both events are manual-reset and start unsignalled; each object has
         // its own, made once and reused by every later open.
@@ -204,7 +215,6 @@ bool TCom::StartRead() {
         return false;
     }
     m_readPending = true;
-    InTime->SetEnabled(true);
     return true;
 }
 

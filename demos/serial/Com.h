@@ -77,7 +77,12 @@ public:
 private:
     friend struct TComProbe;  // the unit test drives the timer by hand
 
+    // Issues reads until one is pending and leaves the timer on, or off
+    // when a read failed. The timer is not switched off and on around the
+    // reads: a poll issues hundreds of them while text streams in, and each
+    // switch is a call to the window server.
     [[nodiscard]] bool StartRead();
+    [[nodiscard]] bool IssueReads();
     void InTimeTimer(TObject* Sender);
     // Collects every completed read; the failure's message when the line failed.
     std::optional<std::string> Collect();

@@ -8,8 +8,9 @@ TMainForm* MainForm = nullptr;
 
 namespace {
 constexpr const char* kComErrorCaption = "Com Error";
-// Posted to the form: the burst of lines is over, paint the pane.
-constexpr UINT kPaintPane = WM_APP + 1;
+// Posted to the form: the poll that handed out the burst of lines is over;
+// show the lines still waiting and paint the pane.
+constexpr UINT kShowPane = WM_APP + 1;
 }
 
 const TPublished* TMainForm::Published() const noexcept {
@@ -35,38 +36,65 @@ void TMainForm::FormCreate(TObject*) {
     BaudCombo->SetItemIndex(0);
 }
 
-void TMainForm::DeferPainting() {
-    if (m_paintDeferred) return;
+bool TMainForm::DeferPainting() {
+    if (m_paintDeferred) return true;
+    // A posted message comes after the timer message that is running now and
+    // before the next one: the burst is shown within the same poll.
+    if (!PostMessageA(Handle(), kShowPane, 0, 0)) return false;
     SendMessageA(MainRich->Handle(), WM_SETREDRAW, FALSE, 0);
     m_paintDeferred = true;
-    PostMessageA(Handle(), kPaintPane, 0, 0);
+    return true;
 }
 
 LRESULT TMainForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == kPaintPane) {
-        m_paintDeferred = false;
-        HWND pane = MainRich->Handle();
-        SendMessageA(pane, WM_SETREDRAW, TRUE, 0);
-        InvalidateRect(pane, nullptr, TRUE);
-        SendMessageA(pane, EM_SCROLLCARET, 0, 0);
+    if (msg == kShowPane) {
+        struct Resume {
+            TMainForm& f;
+            ~Resume() {
+                // Painting comes back even when showing the lines failed.
+                f.m_paintDeferred = false;
+                HWND pane = f.MainRich->Handle();
+                SendMessageA(pane, WM_SETREDRAW, TRUE, 0);
+                InvalidateRect(pane, nullptr, TRUE);
+                SendMessageA(pane, EM_SCROLLCARET, 0, 0);
+            }
+        } resume{*this};
+        ShowReceived();
         return 0;
     }
     return TForm::WndProc(msg, wp, lp);
 }
 
-void TMainForm::ShowText(const std::string& Text, TColor Col) {
-    DeferPainting();
+void TMainForm::ShowLines(const std::vector<std::string>& Lines, TColor Col) {
+    (void)DeferPainting();
     // Counted with CR LF per break this is at or past the end, which the
     // control takes as the end.
     MainRich->SetSelStart(MainRich->TextLength() + MainRich->Lines().Count());
     MainRich->SelAttributes().SetColor(Col);
-    MainRich->Lines().Add(Text);
-    // Through the pane, so that it scrolls to the new line, and back.
+    MainRich->Lines().AddLines(Lines);
+    // Through the pane, so that it scrolls to the new lines, and back.
     MainRich->SetFocus();
     LineEdit->SetFocus();
 }
 
-void TMainForm::ReadCom(const std::string& Data) { ShowText(Data, clBlack); }
+void TMainForm::ShowText(const std::string& Text, TColor Col) {
+    // Lines received earlier come first, as they came first.
+    ShowReceived();
+    ShowLines({Text}, Col);
+}
+
+void TMainForm::ShowReceived() {
+    if (m_received.empty()) return;
+    std::vector<std::string> lines;
+    lines.swap(m_received);
+    ShowLines(lines, clBlack);
+}
+
+void TMainForm::ReadCom(const std::string& Data) {
+    m_received.push_back(Data);
+    // Without the posted message nothing would show them later: now, then.
+    if (!DeferPainting()) ShowReceived();
+}
 
 void TMainForm::LineEditKeyPress(TObject*, char& Key) {
     if (Key != '\r') return;

@@ -24,7 +24,7 @@ object MainForm: TMainForm
   object Label2: TLabel
     Left = 88
     Top = 8
-    Width = 60
+    Width = 66
     Height = 21
     AutoSize = False
     Caption = 'Baud Rate:'
@@ -64,7 +64,7 @@ object MainForm: TMainForm
     Text = '5'
   end
   object BaudCombo: TComboBox
-    Left = 150
+    Left = 156
     Top = 8
     Width = 89
     Height = 21

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Com.h"
 #include "ui/Forms.h"
@@ -39,15 +40,23 @@ protected:
     LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
+    // Received lines wait in m_received until the poll that handed them out
+    // is over, then go into the pane together: one edit of the pane and one
+    // focus round per burst instead of per line.
     void ReadCom(const std::string& Data);
     // The port closed itself after a failure of the line.
     void ComError(const std::string& Message);
     void ShowText(const std::string& Text, TColor Col);
+    // ShowText for many lines of one colour at once.
+    void ShowLines(const std::vector<std::string>& Lines, TColor Col);
+    // Shows the received lines still waiting, before anything else is shown.
+    void ShowReceived();
     void ShowDisconnected();
-    // Lines come in bursts (one poll hands out all that arrived); the pane
-    // is painted once after a burst, not once per line.
-    void DeferPainting();
+    // Stops painting the pane until the burst is over and posts the message
+    // that shows the waiting lines and paints; false when it cannot be posted.
+    bool DeferPainting();
     bool m_paintDeferred = false;
+    std::vector<std::string> m_received;
 };
 
 extern TMainForm* MainForm;
