@@ -34,21 +34,8 @@ for f in "$install" "$drive" "$loop" "$bare" "$packer"; do
   [ -f "$f" ] || { echo "install_throughput.sh: no file $f (build first)" >&2; exit 2; }
 done
 
-kit_make_template || exit 1
-KIT_FORCE_XVFB=1 kit_start_xvfb || exit 1
-work=$(mktemp -d /tmp/kit-bench.XXXXXX)
-export WINEPREFIX=$work/prefix
-cleanup() {
-  wineserver -k >/dev/null 2>&1 || true
-  timeout 10 wineserver -w >/dev/null 2>&1 || true
-  rm -rf "$work"
-  kit_stop_xvfb
-}
-trap cleanup EXIT
-trap 'exit 143' TERM INT
-cp -a "$KIT_WINE_TEMPLATE" "$WINEPREFIX"
-wineserver -p >/dev/null 2>&1 </dev/null
-cdrive=$WINEPREFIX/drive_c
+source "$here/bench-env.sh"
+bench_start_prefix || exit 1
 
 # The files and the manifests: one content file per record, which is also
 # the copy loop's source. Random bytes, so nothing is cheaper than it looks.
