@@ -12,7 +12,7 @@ pkgs=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   mingw-w64 g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   wine wine32 wine64 xvfb x11-utils x11-apps imagemagick socat nasm dpkg-dev
-  googletest libgtest-dev hyperfine time
+  googletest libgtest-dev hyperfine time python3
 )
 
 missing=()
