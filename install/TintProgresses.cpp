@@ -88,7 +88,8 @@ void TTintProgress::Paint() {
 
 int TTintProgress::FilledColumns() const noexcept {
     if (m_orientation != pbHorizontal) return 0;
-    const int inner = Width() - 2 * m_borderWidth;
+    // As Paint measures it: a border of 0 or below draws no ring and takes no column.
+    const int inner = Width() - 2 * (m_borderWidth > 0 ? m_borderWidth : 0);
     return inner > 0 ? FillColumns(m_min, m_max, m_position, inner) : 0;
 }
 

@@ -220,3 +220,40 @@ TEST(TintProgress, PaintIfChangedDrawsOnlyWhenTheFillMoves) {
     EXPECT_EQ(bar.paints, expected);
     bar.SetParent(nullptr);
 }
+
+namespace {
+
+// A frame of no rings (BorderWidth 0 or below) leaves the whole width to the
+// fill: the moves that redraw are those of the fill as Paint draws it.
+TEST(TintProgress, PaintIfChangedFollowsTheDrawnFillForEveryBorderWidth) {
+    TApplication app(nullptr);
+    TForm form(nullptr, TCustomForm::CreateNewTag{});
+    form.SetBounds(0, 0, 300, 100);
+    form.Show();
+    struct Case {
+        int border;
+        int interior;  // columns Paint fills across
+    };
+    const Case cases[] = {{-1, 150}, {-3, 150}, {0, 150}, {1, 148}, {2, 146}};
+    for (const Case& c : cases) {
+        CountingBar bar(nullptr);
+        bar.SetParent(&form);
+        bar.SetBounds(0, 0, 150, 17);
+        bar.SetBorderWidth(c.border);
+        bar.SetMax(1000);
+        bar.PaintIfChanged();
+        int expected = 1;
+        int last = FillColumns(0, 1000, 0, c.interior);
+        for (int pos = 1; pos <= 1000; ++pos) {
+            bar.SetPosition(pos);
+            bar.PaintIfChanged();
+            const int now = FillColumns(0, 1000, pos, c.interior);
+            if (now != last) ++expected;
+            last = now;
+        }
+        EXPECT_EQ(bar.paints, expected) << "BorderWidth " << c.border;
+        bar.SetParent(nullptr);
+    }
+}
+
+}  // namespace

@@ -60,6 +60,14 @@ TEST(Note, IsThreePiecesAndPromisesNoRecycleBin) {
     EXPECT_EQ(note.find("removed by transfer"), std::string::npos) << note;
 }
 
+TEST(Note, IsExactlyTheThreePiecesWithTheDeletedOutrightSentence) {
+    EXPECT_EQ(NoteText(),
+              "Note \r\nSelect the device(s) associated software to be deleted by clicking the check box "
+              "corresponding to the device name. "
+              "All software is deleted permanently; it is not moved to the Recycle Bin."
+              "\r\n\r\nClick \"OK\" button to intiate the removal of selected software.");
+}
+
 TEST(PackageRows, ValueDataSplitsAtTheFirstCommaAndTheRowJoinsWithCommaBlank) {
     struct Case { const char* data; const char* name; const char* folder; const char* row; };
     const Case cases[] = {

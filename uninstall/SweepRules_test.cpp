@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <iterator>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -48,6 +52,43 @@ TEST(NameTables, KeepTheListedNamesOfEachExtensionInAnyCase) {
         {"notepad.exe", false},  {"oem3.inf", false},     {"FTDIBUS.SY_", false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsTableName(c.name, "ORVEX"), c.kept) << c.name;
+}
+
+// Every entry of every table, in upper and lower case, and each one under the
+// other candidate extensions (which must not be kept).
+TEST(NameTables, EveryListedNameIsKeptAndOnlyUnderItsOwnExtension) {
+    struct Table { const char* ext; std::vector<std::string> names; };
+    const Table tables[] = {
+        {".SYS", {"KQ447E", "ORVEXNT", "KQ5308", "KQ538", "KQ385", "KQ6308", "QZV16", "QZVUSB", "QZVUSBDA", "QZVWDM",
+                  "VN1BOOTER", "VN1BOOTE", "VN1BOO~1", "VNBOOTER", "KQRL4", "VNCHG", "VNANY", "VNANYM", "ZELBUS",
+                  "KQP538", "KQ4SR", "VN5ANY", "VN5CHG", "VN5DOG", "VN5PNP", "VNDOG", "FTDIBUS", "FTSENUM",
+                  "FTSER2K", "FTSERIAL"}},
+        {".VXD", {"KQ447E", "KQ5308", "KQ538", "KQ385", "KQ6308", "KQRL4", "VNCHG", "VNANY", "VNANYM", "KQP538",
+                  "KQ4SR", "VNDOG", "FTCOMMS", "FTSENUM", "FTSERMOU"}},
+        {".DLL", {"KQ447E", "KQ7DRV", "ORVEX32", "ORVEXLT", "KQ5308", "KQ538", "KQ385", "KQ9DRV", "KQ6308", "QZV16",
+                  "QZVUSB", "QZVUSBDA", "QZVWDM", "KQRL4", "KQP538", "VN3ANYM", "VNW", "VN32CHG", "VN32ANY",
+                  "FTSERUI", "FTSERUI2"}},
+        {".EXE", {"VNCONS", "FTDIUNIN", "SLOTSCAN", "DROPSWEEP", "DROPSWEE"}},
+    };
+    const size_t sizes[] = {30, 15, 21, 5};
+    for (size_t t = 0; t < std::size(tables); ++t) {
+        EXPECT_EQ(tables[t].names.size(), sizes[t]) << tables[t].ext;
+        std::set<std::string> own(tables[t].names.begin(), tables[t].names.end());
+        EXPECT_EQ(own.size(), sizes[t]) << tables[t].ext << " has no duplicates";
+        for (const std::string& stem : tables[t].names) {
+            const std::string name = stem + tables[t].ext;
+            std::string lower = name;
+            for (char& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+            EXPECT_TRUE(IsTableName(name, "ORVEX")) << name;
+            EXPECT_TRUE(IsTableName(lower, "ORVEX")) << lower;
+            for (const Table& other : tables) {
+                if (other.ext == tables[t].ext) continue;
+                const std::set<std::string> theirs(other.names.begin(), other.names.end());
+                if (theirs.count(stem)) continue;  // listed there too
+                EXPECT_FALSE(IsTableName(stem + other.ext, "ORVEX")) << stem << other.ext;
+            }
+        }
+    }
 }
 
 TEST(NameTables, TheUninstallersOwnNameIsBuiltFromTheVendorWordInAnyCase) {

@@ -268,6 +268,30 @@ TEST(IrqdemoCards, TheShippedSetHasOneCardOfEachKindWithoutAnyConfiguration) {
     demo.Close();
 }
 
+TEST(IrqdemoCards, EveryRefreshShowsTheEndOfTheLog) {
+    Demo demo(kGenericCards);
+    // Enough lines for the memo to scroll, logged while card 0 is selected.
+    const int kLines = 30;
+    for (int i = 0; i < kLines; ++i) demo.ClickOn("AbortButton");
+    WaitUntil([&] { return Count(demo.Lines(), "No IRQ request to abort.") == size_t(kLines); }, kShort,
+              "the abort lines");
+    const auto endShown = [&] {
+        HWND memo = demo.Handle("LogMemo");
+        const LRESULT length = SendMessageA(memo, WM_GETTEXTLENGTH, 0, 0);
+        RECT client{};
+        GetClientRect(memo, &client);
+        // The last character of the log lies inside the memo's client area.
+        const LRESULT pos = SendMessageA(memo, EM_POSFROMCHAR, WPARAM(length - 1), 0);
+        const int y = short(HIWORD(pos));
+        return SendMessageA(memo, EM_GETFIRSTVISIBLELINE, 0, 0) > 0 && y >= 0 && y < client.bottom;
+    };
+    EXPECT_TRUE(endShown()) << "after the last line logged";
+    demo.Select(1);
+    demo.Select(0);
+    EXPECT_TRUE(endShown()) << "after selecting the card again";
+    demo.Close();
+}
+
 // ---- Interrupt detection ----
 
 TEST(IrqdemoDetect, GenericInterruptsAreCountedUntilADriverErrorEndsTheWait) {
