@@ -135,6 +135,11 @@ void TMainForm::FormCreate(TObject*) {
     } catch (const Exception& e) {
         exe.reset();
         LoadFailed(LoadErrorText(TLoadError::Exception).caption, FormatLoadException(e.ClassName(), e.Message()));
+    } catch (const std::exception& e) {
+        // Any other failure of the start-up ends it the same way: a half-read
+        // package must never reach the ready window.
+        exe.reset();
+        LoadFailed(LoadErrorText(TLoadError::Exception).caption, FormatLoadException("Exception", e.what()));
     }
 }
 
