@@ -9,6 +9,8 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include "ui/testdata/ApplicationTest.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -157,23 +159,7 @@ std::vector<std::string> DumpLine(TCustomForm* form, const std::string& name) {
     return {};
 }
 
-class ControlsTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        if (!Application) {
-            new TApplication(nullptr);
-            RegisterStandardClasses();
-        }
-    }
-    void SetUp() override {
-        Application->OnShowException = [this](const char* className, std::string_view message) {
-            shown.push_back(std::string(className) + ": " + std::string(message));
-        };
-    }
-    void TearDown() override { Application->OnShowException = nullptr; }
-
-    std::vector<std::string> shown;  // error boxes that would have appeared
-};
+using ControlsTest = ApplicationTest;
 
 // ---------------------------------------------------------------------------
 // What the form file said reaches the real windows

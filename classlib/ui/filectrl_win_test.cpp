@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/testdata/ApplicationTest.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,16 +34,10 @@ char MissingDrive() {
     return 0;
 }
 
-class FileCtrlTest : public ::testing::Test {
+class FileCtrlTest : public ApplicationTest {
 protected:
-    static void SetUpTestSuite() {
-        if (!Application) new TApplication(nullptr);
-    }
-
     void SetUp() override {
-        Application->OnShowException = [this](const char* className, std::string_view message) {
-            shown.push_back(std::string(className) + ": " + std::string(message));
-        };
+        ApplicationTest::SetUp();
         char temp[MAX_PATH + 1] = {};
         GetTempPathA(sizeof temp, temp);
         root = FolderPathForm(std::string(temp) + "filectrl-" + std::to_string(GetCurrentProcessId()));
@@ -75,7 +71,7 @@ protected:
 
     void TearDown() override {
         form.reset();
-        Application->OnShowException = nullptr;
+        ApplicationTest::TearDown();
         EXPECT_EQ(GetCurrentDir(), cwd) << "the process's current folder moved";
         for (const char* d : {"\\Kit\\Alpha\\Deep", "\\Kit\\Alpha", "\\Kit\\beta", "\\Kit\\gamma", "\\Kit\\Hidden"})
             RemoveDirectoryA((root + d).c_str());
@@ -102,7 +98,6 @@ protected:
     TDriveComboBox* combo = nullptr;
     TDirectoryListBox* list = nullptr;
     std::vector<std::string> changes;
-    std::vector<std::string> shown;
 };
 
 TEST_F(FileCtrlTest, ListStartsInTheCurrentFolderWithoutReportingAChange) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/testdata/ApplicationTest.h"
+
 #include <memory>
 #include <sstream>
 #include <string>
@@ -87,23 +89,7 @@ void ResizeWindow(TCustomForm* form, int width, int height) {
     Application->ProcessMessages();
 }
 
-class UiTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        if (!Application) {
-            new TApplication(nullptr);
-            RegisterStandardClasses();
-        }
-    }
-    void SetUp() override {
-        Application->OnShowException = [this](const char* className, std::string_view message) {
-            shown.push_back(std::string(className) + ": " + std::string(message));
-        };
-    }
-    void TearDown() override { Application->OnShowException = nullptr; }
-
-    std::vector<std::string> shown;  // error boxes that would have appeared
-};
+using UiTest = ApplicationTest;
 
 // ---------------------------------------------------------------------------
 // Reading and layout
