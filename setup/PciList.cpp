@@ -20,14 +20,18 @@ int32_t CountFrom(const std::optional<RegValue>& v) noexcept {
     return static_cast<int32_t>(Le(v->data.data(), 4));
 }
 
+void CheckRecordsValue(int32_t count, uint32_t type, uint64_t size) {
+    const uint64_t allowed = uint64_t(std::max<int32_t>(count, 0)) * kRecordSize;  // no overflow in 64 bits
+    if (type == kRegSz || type == kRegExpandSz || type == kRegDword || size > allowed)
+        throw ERegistryException(std::string("Invalid data type for '") + kRecordsName + "'");
+}
+
 Records ReadRecords(int32_t count, const std::optional<RegValue>& config) {
     Records r;
     r.buffer.assign(kDefaultBufferSize, 0);
     if (count <= 0 || !config) return r;
-    const uint64_t allowed = uint64_t(count) * kRecordSize;  // no overflow in 64 bits
     const size_t stored = config->data.size();
-    if (config->type == kRegSz || config->type == kRegExpandSz || config->type == kRegDword || stored > allowed)
-        throw ERegistryException(std::string("Invalid data type for '") + kRecordsName + "'");
+    CheckRecordsValue(count, config->type, stored);
     const size_t storedRecords = (stored + kRecordSize - 1) / kRecordSize;
     if (storedRecords * kRecordSize > r.buffer.size()) r.buffer.assign(storedRecords * kRecordSize, 0);
     std::copy(config->data.begin(), config->data.end(), r.buffer.begin());

@@ -14,6 +14,37 @@
 #include <string>
 #include <vector>
 
+// One record of the PCI list: the 64-byte configuration header of a PCI
+// function (header type 0), little-endian, as the finder stores it.
+struct PCI_COMMON_CONFIG {
+    uint16_t VendorID;
+    uint16_t DeviceID;
+    uint16_t Command;
+    uint16_t Status;
+    uint8_t RevisionID;
+    uint8_t ProgIf;
+    uint8_t SubClass;
+    uint8_t BaseClass;
+    uint8_t CacheLineSize;
+    uint8_t LatencyTimer;
+    uint8_t HeaderType;
+    uint8_t BIST;
+    uint32_t BaseAddresses[6];
+    uint32_t CIS;
+    uint16_t SubVendorID;
+    uint16_t SubSystemID;
+    uint32_t ROMBaseAddress;
+    uint8_t CapabilitiesPtr;
+    uint8_t Reserved1[3];
+    uint32_t Reserved2;
+    uint8_t InterruptLine;
+    uint8_t InterruptPin;
+    uint8_t MinimumGrant;
+    uint8_t MaximumLatency;
+};
+static_assert(sizeof(PCI_COMMON_CONFIG) == 64, "a PCI list record is 64 bytes");
+using PPCI_COMMON_CONFIG = const PCI_COMMON_CONFIG*;
+
 namespace pcilist {
 
 // The maker's PCI vendor ID: one constant of the build for every record.
@@ -49,6 +80,11 @@ struct Records {
     size_t count = 0;
     const uint8_t* Record(size_t i) const noexcept { return buffer.data() + i * kRecordSize; }
 };
+
+// Judges "PCICommonConfig" by its type and size before its bytes are read:
+// raises the error below for a text or DWORD value or one longer than
+// count x 64 bytes (count > 0).
+void CheckRecordsValue(int32_t count, uint32_t type, uint64_t size);
 
 // Reads "PCICommonConfig" for count records. A missing value or a count of 0
 // or less reads nothing. A text or DWORD value, or one longer than count x 64

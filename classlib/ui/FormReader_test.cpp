@@ -29,6 +29,7 @@ public:
     TComponent* parent = nullptr;
     TNotifyEvent OnPing;
     std::function<void(TObject*, int&)> OnCount;
+    std::function<std::string(TObject*, int)> OnAsk;
     bool loadingWhenSet = false;
     bool readingWhenSet = false;
     std::vector<std::pair<TComponent*, TOperation>> heard;
@@ -50,6 +51,9 @@ public:
             {"OnPing", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TFake*>(c)->OnPing = r.Method<void(TObject*)>(v); }},
             {"OnCount", [](TComponent* c, const FormValue& v, TReader& r) {
                  static_cast<TFake*>(c)->OnCount = r.Method<void(TObject*, int&)>(v);
+             }},
+            {"OnAsk", [](TComponent* c, const FormValue& v, TReader& r) {
+                 static_cast<TFake*>(c)->OnAsk = r.Method<std::string(TObject*, int)>(v);
              }},
         });
         return t;
@@ -89,13 +93,15 @@ public:
 
     void Ping(TObject*) { ++pings; }
     void Count(TObject*, int& n) { n += 10; }
+    std::string Ask(TObject*, int n) { return "#" + std::to_string(n); }
 
     const TPublished* Published() const noexcept override {
         static const TPublished p = TPublished()
                                         .Field("Alpha", &TFakeRoot::Alpha)
                                         .Field("Box", &TFakeRoot::Box)
                                         .Method("Ping", &TFakeRoot::Ping)
-                                        .Method("Count", &TFakeRoot::Count);
+                                        .Method("Count", &TFakeRoot::Count)
+                                        .Method("Ask", &TFakeRoot::Ask);
         return &p;
     }
 };
@@ -232,6 +238,7 @@ const char kForm[] = R"(object Root: TFakeRoot
     Size.Width = 120
     OnPing = Ping
     OnCount = Count
+    OnAsk = Ask
   end
   object Box: TFakeBox
     object Inner: TFake
@@ -270,6 +277,9 @@ TEST_F(FormReaderTest, BuildsTheTreeByClassNameWithPropertiesEventsAndFields) {
     int n = 1;
     root->Alpha->OnCount(root->Alpha, n);
     EXPECT_EQ(n, 11);
+    // A handler may answer a value.
+    ASSERT_TRUE(root->Alpha->OnAsk);
+    EXPECT_EQ(root->Alpha->OnAsk(root->Alpha, 12), "#12");
 }
 
 TEST_F(FormReaderTest, NamesOfClassesPropertiesAndHandlersIgnoreCase) {
@@ -295,6 +305,7 @@ TEST_F(FormReaderTest, EveryLoadErrorIsAnEReadErrorNamingResourceAndLine) {
         {"unknown property on the root", "object Root: TFakeRoot\n\n  Nope = 1\nend\n", 3, "Nope"},
         {"unknown handler", head + "    OnPing = Pong\n  end\nend\n", 3, "Pong"},
         {"handler with the wrong signature", head + "    OnPing = Count\n  end\nend\n", 3, "Count"},
+        {"handler with the wrong result", head + "    OnAsk = Ping\n  end\nend\n", 3, "Ping"},
         {"field of the wrong class", "object Root: TFakeRoot\n  object Box: TFake\n  end\nend\n", 2, "Box"},
         {"value of the wrong kind", head + "    Value = 'seven'\n  end\nend\n", 3, "integer"},
         {"reference to nothing", head + "    Buddy = Nobody\n  end\nend\n", 3, "Nobody"},

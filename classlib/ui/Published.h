@@ -59,13 +59,14 @@ public:
                             }});
         return *this;
     }
-    // Method("InstallButtonClick", &TMainForm::InstallButtonClick)
-    template <class C, class... A>
-    TPublished& Method(const char* name, void (C::*pm)(A...)) {
-        using Ev = std::function<void(A...)>;
+    // Method("InstallButtonClick", &TMainForm::InstallButtonClick); a handler
+    // may answer a value (an event that asks for a text, say).
+    template <class C, class R, class... A>
+    TPublished& Method(const char* name, R (C::*pm)(A...)) {
+        using Ev = std::function<R(A...)>;
         std::function<Ev(TComponent*)> bind = [pm](TComponent* root) {
             C* self = static_cast<C*>(root);
-            return Ev([self, pm](A... a) { (self->*pm)(std::forward<A>(a)...); });
+            return Ev([self, pm](A... a) -> R { return (self->*pm)(std::forward<A>(a)...); });
         };
         m_methods.push_back({name, std::any(bind)});
         return *this;
