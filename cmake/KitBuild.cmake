@@ -46,6 +46,16 @@ function(kit_test)
     set(T_TIMEOUT 300)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  kit_wine_timeout(${T_NAME} ${T_TIMEOUT})
+endfunction()
+
+# Bounds the Wine run of a test below its CTest timeout, so that
+# tests/wine-run.sh, not CTest's kill, ends a hung program and cleans up.
+function(kit_wine_timeout test timeout)
+  if(KIT_WIN32)
+    math(EXPR wine_limit "${timeout} - 20")
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT "KIT_WINE_TIMEOUT=${wine_limit}")
+  endif()
 endfunction()
 
 # Embeds text form files as RCDATA named after their class in upper case.

@@ -10,20 +10,29 @@ KIT_ROOT=${KIT_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 KIT_BUILD=${KIT_BUILD:-$KIT_ROOT/build}
 export KIT_WINE_TEMPLATE=${KIT_WINE_TEMPLATE:-$KIT_BUILD/wine/template}
 
-# Makes the template prefix once; later runs reuse it.
+# Makes the template prefix once; later runs reuse it. It is marked ready
+# only when wineboot succeeded and the registry settings took, so a failed
+# first run is made again next time instead of being copied into every test.
 kit_make_template() {
   local t=$KIT_WINE_TEMPLATE
   if [ -f "$t/.kit-ready" ]; then return 0; fi
   rm -rf "$t"; mkdir -p "$(dirname "$t")"
   echo "Creating the Wine template prefix in $t"
-  (
+  if ! (
+    set -e
     export WINEPREFIX=$t
-    wineboot -i >/dev/null 2>&1 </dev/null
+    timeout -k 10 300 wineboot -i >/dev/null 2>&1 </dev/null
     # Without a window manager every window close waits 2 s; unmanaged avoids it.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d Y /f >/dev/null 2>&1 </dev/null
-    wineserver -w
-  )
+    timeout -k 10 120 wineserver -w
+    [ -f "$t/system.reg" ] && [ -d "$t/drive_c/windows/system32" ]
+  ); then
+    echo "Could not make the Wine template prefix in $t" >&2
+    WINEPREFIX=$t wineserver -k >/dev/null 2>&1 || true
+    rm -rf "$t"
+    return 1
+  fi
   touch "$t/.kit-ready"
 }
 

@@ -3,7 +3,9 @@
 # from the template, with its own persistent wineserver whose stdio goes to
 # /dev/null (otherwise Wine's helpers keep CTest's pipes open). The program's
 # own output goes through files. It also gets its own Xvfb display. The
-# prefix, its server and the display are gone afterwards.
+# prefix, its server and the display are gone afterwards, also when the
+# program hangs: wine is bounded by KIT_WINE_TIMEOUT seconds (kit_test sets it
+# below the CTest timeout), so this script, not CTest's kill, ends the run.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../scripts/wine-env.sh"
@@ -43,8 +45,12 @@ trap cleanup EXIT
 trap 'exit 143' TERM INT
 wineserver -p >/dev/null 2>&1 </dev/null
 out=$work/out; err=$work/err
-wine "$@" >"$out" 2>"$err" </dev/null &
+limit=${KIT_WINE_TIMEOUT:-280}
+timeout -k 5 "$limit" wine "$@" >"$out" 2>"$err" </dev/null &
 pid=$!
 wait $pid; rc=$?
 cat "$out"; cat "$err" >&2
+if [ $rc -eq 124 ] || [ $rc -eq 137 ]; then
+  echo "wine-run: $(basename "$1") did not end within $limit s; stopped" >&2
+fi
 exit $rc

@@ -40,13 +40,28 @@ if stale "$out/make_seeds"; then
     $cxx $flags $incs "$root/tests/fuzz/make_seeds.cpp" $reader $packer -o "$out/make_seeds"
 fi
 
+# fuzz <name> <args...>: runs one target, its output into $out/<name>.log.
+fuzz() {
+    name=$1; shift
+    log="$out/$name.log"
+    echo "fuzzing $name for $secs s (log: $log)"
+    if "$out/$name" "$@" >"$log" 2>&1; then
+        grep -E '^(Done [0-9]+ runs|stat::(number_of_executed_units|peak_rss_mb|new_units_added))' "$log" | sed 's/^/  /'
+        return 0
+    fi
+    echo "$name FAILED; the end of its log:"
+    tail -n 60 "$log"
+    return 1
+}
+status=0
+
 mkdir -p "$out/seeds" "$out/corpus"
 "$out/make_seeds" "$out/seeds"
 
 # Seeds are about 8 KiB (the smallest installer install accepts); allow
 # room to grow. A rare input may take long under the sanitizers: 10 s.
-"$out/package_fuzz" -max_total_time="$secs" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="$out/" -print_final_stats=1 "$out/corpus" "$out/seeds"
+fuzz package_fuzz -max_total_time="$secs" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$out/" -print_final_stats=1 "$out/corpus" "$out/seeds" || status=1
 
 # The form-text parser: every program reads its windows through it.
 form_deps="$root/classlib/ui/FormText.cpp $root/classlib/ui/FormText.h $root/tests/fuzz/formtext_fuzz.cpp $root/classlib/rtl/Exception.h $0"
@@ -65,5 +80,6 @@ if form_stale; then
 fi
 mkdir -p "$out/form-corpus" "$out/form-seeds"
 for f in "$root"/install/*.dfm; do cp "$f" "$out/form-seeds/"; done
-"$out/formtext_fuzz" -max_total_time="$secs" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="$out/form-" -print_final_stats=1 "$out/form-corpus" "$out/form-seeds"
+fuzz formtext_fuzz -max_total_time="$secs" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$out/form-" -print_final_stats=1 "$out/form-corpus" "$out/form-seeds" || status=1
+exit $status
