@@ -56,7 +56,7 @@ void TMainForm::ChDestButtonClick(TObject*) {
         if (!target.empty()) {
             dialog.DriveComboBox->SetDrive(target[0]);
             if (DirectoryExists(target)) dialog.DirectoryListBox->SetDirectory(target);
-            else dialog.DirectoryListBox->SetDirectory(WinDir.substr(0, 3));
+            else dialog.DirectoryListBox->SetDirectory(State.WinDir.substr(0, 3));
         }
     } catch (const std::exception&) {
         // Silent by design: the dialog opens on whatever it shows.

@@ -1,11 +1,8 @@
 // The installation's naming rules (Win32-free).
 #include "InstallRules.h"
 
+#include "rtl/IniFile.h"
 #include "rtl/SysUtils.h"
-
-std::string InvalidLocModeMessage(uint8_t mode) {
-    return "Invalid LocMode #" + IntToHex(mode, 2) + "h. The package is probably corrupt.";
-}
 
 std::string MakeInfFileName(const std::string& winDir, const TPathExists& exists) {
     for (uint32_t n = 0;; ++n) {
@@ -35,6 +32,15 @@ std::optional<std::string> DestinationFor(uint8_t mode, std::string_view name, c
         return folders.winDir + "INF\\Other\\" + n;
     }
     throw PackageError(InvalidLocModeMessage(mode));
+}
+
+std::optional<std::string> PlanRecord(const FileRecord& record, int32_t number, const TDestFolders& folders,
+                                      const TPathExists& exists) {
+    std::optional<std::string> dest = DestinationFor(record.locMode, record.name, folders, exists);
+    if (dest && !IsStorableIniKey(record.source))
+        PackageCorrupt("File record " + std::to_string(number) + " has the source path \"" +
+                       std::string(record.source) + "\", which the install log cannot hold.");
+    return dest;
 }
 
 std::string FileLogSection(std::string_view vendor, std::string_view packageName) {
@@ -183,4 +189,12 @@ std::string InstallationValueName(const TLocalTime& t, const TRegionalFormats& f
     std::string name = FormatDatePicture(t, f);
     if (t.hour != 0 || t.minute != 0 || t.second != 0) name += " " + FormatTimePicture(t, f);
     return name;
+}
+
+std::string FreeValueName(const std::string& name, const TPathExists& taken) {
+    if (!taken(name)) return name;
+    for (int n = 2;; ++n) {
+        std::string candidate = name + " (" + std::to_string(n) + ")";
+        if (!taken(candidate)) return candidate;
+    }
 }

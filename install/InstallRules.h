@@ -28,10 +28,6 @@ struct TDestFolders {
 
 using TPathExists = std::function<bool(const std::string& path)>;
 
-// "Invalid LocMode #" + two upper-case hex digits + "h. The package is
-// probably corrupt."
-[[nodiscard]] std::string InvalidLocModeMessage(uint8_t mode);
-
 // The destination path of a record, or nothing when the record is not
 // installed (lmVxd on the NT family). A mode above lmInf, and a name that
 // could leave its folder (ValidateRecordName), raise PackageError, so
@@ -39,6 +35,13 @@ using TPathExists = std::function<bool(const std::string& path)>;
 // the first free "oemN.inf" of the INF folder; `exists` answers for it.
 [[nodiscard]] std::optional<std::string> DestinationFor(uint8_t mode, std::string_view name,
                                                         const TDestFolders& folders, const TPathExists& exists);
+
+// The destination of a record as the run writes it: DestinationFor, and for
+// a record that is installed, a source path the install log can hold as its
+// key (PackageError otherwise, before anything of the record is written).
+// `number` (1-based) names the record in the error.
+[[nodiscard]] std::optional<std::string> PlanRecord(const FileRecord& record, int32_t number,
+                                                    const TDestFolders& folders, const TPathExists& exists);
 
 // WinDir + "INF\oem" + N + ".inf" for the smallest N from 0 that does not exist.
 [[nodiscard]] std::string MakeInfFileName(const std::string& winDir, const TPathExists& exists);
@@ -97,3 +100,6 @@ struct TRegionalFormats {
 [[nodiscard]] std::string FormatTimePicture(const TLocalTime& t, const TRegionalFormats& f);
 // The short date, then a blank and the long time unless the time is 00:00:00.
 [[nodiscard]] std::string InstallationValueName(const TLocalTime& t, const TRegionalFormats& f);
+// name when no value of that name exists, else name + " (2)", " (3)", ...:
+// the first that is free.
+[[nodiscard]] std::string FreeValueName(const std::string& name, const TPathExists& taken);

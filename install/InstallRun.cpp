@@ -1,15 +1,20 @@
-// The Win32 pieces of the installation run.
+// The installation run and its Win32 pieces.
 #include "InstallRun.h"
 
 #include <windows.h>
 
+#include "Links.h"
+#include "rtl/IniFile.h"
+#include "rtl/Registry.h"
 #include "rtl/SysUtils.h"
 
 std::string FullTargetFolder(const std::string& caption) {
     if (caption.empty()) throw EFCreateError("Failed to create target directory.");
     char full[MAX_PATH + 1] = {};
     char* filePart = nullptr;
-    const DWORD n = GetFullPathNameA(caption.c_str(), sizeof full, full, &filePart);
+    // The "\" before the expansion: "C:" alone would name the drive's current folder.
+    const std::string folder = IncludeTrailingBackslash(caption);
+    const DWORD n = GetFullPathNameA(folder.c_str(), sizeof full, full, &filePart);
     if (n == 0 || n >= sizeof full) throw EFCreateError("Failed to create target directory.");
     return IncludeTrailingBackslash(std::string(full, n));
 }
@@ -26,15 +31,6 @@ void SaveDataToFile(std::string_view data, const std::string& fileName) {
     const BOOL closed = CloseHandle(h);
     if (!ok || !closed || (!data.empty() && written != data.size()))
         throw EWriteError(std::string(rtlmsg::WriteError));
-}
-
-std::string_view ReadPackageView(TMemoryStream& body) {
-    const int32_t length = ReadPackageInt(body);
-    const int64_t position = body.Position();
-    if (length < 0 || length > body.Size() - position) throw EReadError(std::string(rtlmsg::ReadError));
-    const char* start = static_cast<const char*>(body.Memory()) + position;
-    body.SetPosition(position + length);
-    return std::string_view(start, static_cast<size_t>(length));
 }
 
 std::optional<std::string> RecordDestination(uint8_t mode, std::string_view name, const TDestFolders& folders) {
@@ -76,4 +72,100 @@ TLocalTime LocalTimeNow() {
     SYSTEMTIME st{};
     GetLocalTime(&st);
     return TLocalTime{st.wYear, st.wMonth, st.wDay, st.wDayOfWeek, st.wHour, st.wMinute, st.wSecond};
+}
+
+namespace {
+
+bool PathExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+}  // namespace
+
+TInstallOutcome InstallPackage(TInstallState& state, const std::string& targetCaption,
+                               const TInstallProgress& progress) {
+    TInstallOutcome outcome;
+    // The full target folder: the records must never name a relative one.
+    outcome.target = FullTargetFolder(targetCaption);
+    const std::string& target = outcome.target;
+    if (!ForceDirectories(target)) throw EFCreateError("Failed to create target directory.");
+
+    // The folder's log, with what other installations left in it.
+    TMemIniFile log(target + "FileLog.ini");
+    const std::string section = FileLogSection(state.VendorName, state.PackageName);
+    const TDestFolders folders{state.IsNT, target, state.WinDir, state.SysDir, state.DrvDir};
+
+    // The records, in package order.
+    if (!state.PackageStream) throw PackageError("The package is not loaded.");
+    TMemoryStream& body = *state.PackageStream;
+    std::string madeFolder;
+    for (int32_t i = 1; i <= state.FileCount; ++i) {
+        // Read and checked whole before anything of it is written, so a
+        // corrupt record leaves nothing behind.
+        const FileRecord record = ReadFileRecord(body, i);
+        const std::optional<std::string> dest = PlanRecord(record, i, folders, PathExists);
+        if (dest) {
+            if (record.locMode == lmTarget) {
+                // Records of one folder come together: its existence is
+                // asked once, not once per file.
+                const std::string folder = ExtractFilePath(*dest);
+                if (!SameText(folder, madeFolder)) {
+                    if (!ForceDirectories(folder))
+                        throw EFCreateError("Failed to create directory \"" + folder + "\".");
+                    madeFolder = folder;
+                }
+            }
+            try {
+                SaveDataToFile(record.data, *dest);
+            } catch (const Exception&) {
+                // The bare name in the current folder, so the file is not lost;
+                // whether that works too is not judged.
+                try {
+                    SaveDataToFile(record.data, ExtractFileName(*dest));
+                } catch (const Exception&) {
+                }
+                outcome.failedFiles.push_back(*dest);
+            }
+            log.WriteString(section, std::string(record.source), FileLogValue(*dest, record.stamp));
+        }
+        if (progress.fileDone) progress.fileDone(i);
+    }
+
+    // The links of the target folder's top level.
+    if (progress.filesCopied) progress.filesCopied();
+    AddTargetFolderLinks(state, target);
+
+    // The menu folder into the log, then the log saved once.
+    log.WriteString("START", section, StartMenuRecord(GetProgramsFolder(state.IsNT), state.VendorName + " " + state.PackageName));
+    log.UpdateFile();
+
+    // The installation's value; no key, no value and no message. A name that
+    // is taken (a second installation in the same second) gets a number, so
+    // that neither record replaces the other.
+    {
+        TRegistry reg;
+        reg.SetRootKey(HKEY_LOCAL_MACHINE);
+        if (reg.OpenKey(InstalledPackagesKey(state.VendorName), true)) {
+            const std::string name =
+                FreeValueName(InstallationValueName(LocalTimeNow(), UserRegionalFormats()),
+                              [&reg](const std::string& candidate) { return reg.ValueExists(candidate); });
+            reg.WriteString(name, state.PackageName + "," + target);
+        }
+    }
+
+    // The Add/Remove Programs entry, or a link to the uninstaller instead.
+    const std::string uninstaller = state.WinDir + UninstallerFileName(state.VendorName);
+    {
+        TRegistry reg;
+        reg.SetRootKey(HKEY_LOCAL_MACHINE);
+        if (reg.OpenKey(UninstallKey(state.VendorName), true)) {
+            try {
+                reg.WriteString("DisplayName", state.VendorName + " Software");
+                reg.WriteString("UninstallString", uninstaller);
+            } catch (const ERegistryException&) {
+                // The entry is a convenience; the installation stands without it.
+            }
+        } else {
+            AddStartMenuLink(state, uninstaller, "Uninstall " + state.VendorName + " Software");
+        }
+    }
+    return outcome;
 }

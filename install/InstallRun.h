@@ -1,20 +1,24 @@
-// The Win32 pieces of the installation run that TMainForm::InstallButtonClick
-// strings together: the full target folder, writing one file whole, reading
-// a record's data without copying it, the destination of a record against
-// the real file system, and the clock and regional formats that name the
-// installation in the registry.
+// The installation run apart from its window: the full target folder, the
+// records written one by one with their log entries, the links, the saved
+// log and the registry records. The window (TMainForm::InstallButtonClick)
+// owns the headline and the bar and follows the run through callbacks, so
+// the Win32 tests run an installation without a window.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "InstallRules.h"
+#include "InstallState.h"
 #include "rtl/Stream.h"
 
-// The target folder the run works in, ending in "\": a relative caption is
-// expanded against the current folder first, so that no record ever names a
+// The target folder the run works in, ending in "\": the "\" is added first,
+// so that a drive alone ("C:") means its root, and a relative caption is then
+// expanded against the current folder, so that no record ever names a
 // relative folder. An empty caption fails like a folder that cannot be
 // made: EFCreateError "Failed to create target directory.".
 [[nodiscard]] std::string FullTargetFolder(const std::string& caption);
@@ -24,11 +28,6 @@
 // be created, EWriteError when fewer bytes were written.
 void SaveDataToFile(std::string_view data, const std::string& fileName);
 
-// A package string (int32 length + bytes) as a view into the body, which
-// stays in memory for the whole run: a file's data is never copied. Runs
-// past the body raise the stream's read error, as ReadPackageString does.
-[[nodiscard]] std::string_view ReadPackageView(TMemoryStream& body);
-
 // DestinationFor with the file system answering which oemN.inf are taken.
 [[nodiscard]] std::optional<std::string> RecordDestination(uint8_t mode, std::string_view name,
                                                            const TDestFolders& folders);
@@ -36,3 +35,21 @@ void SaveDataToFile(std::string_view data, const std::string& fileName);
 // The user's regional short date and long time formats and the names they use.
 [[nodiscard]] TRegionalFormats UserRegionalFormats();
 [[nodiscard]] TLocalTime LocalTimeNow();
+
+// What the run tells its window.
+struct TInstallProgress {
+    std::function<void(int32_t done)> fileDone;  // record `done` (1-based) was handled, written or not
+    std::function<void()> filesCopied;           // every record is done; the links come next
+};
+
+struct TInstallOutcome {
+    std::string target;                    // the full target folder, ending in "\"
+    std::vector<std::string> failedFiles;  // destinations whose write failed, in package order
+};
+
+// Installs every record of state.PackageStream into the folder named by
+// targetCaption, then makes the links, saves FileLog.ini once and writes the
+// registry records. Any error ends the run where it happens and passes out;
+// what was written before it stays.
+TInstallOutcome InstallPackage(TInstallState& state, const std::string& targetCaption,
+                               const TInstallProgress& progress);

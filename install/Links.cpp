@@ -8,7 +8,7 @@
 #include <shlobj.h>
 
 #include "InstallRules.h"
-#include "MainUnit.h"
+#include "ui/Forms.h"
 #include "rtl/SysUtils.h"
 
 namespace {
@@ -79,19 +79,22 @@ private:
 // Puts MenuFolder back whichever way the sub-menu's links end.
 class MenuFolderScope {
 public:
-    explicit MenuFolderScope(const std::string& subMenu) : m_saved(MenuFolder) { MenuFolder += "\\" + subMenu; }
-    ~MenuFolderScope() { MenuFolder = m_saved; }
+    MenuFolderScope(std::string& menuFolder, const std::string& subMenu) : m_folder(menuFolder), m_saved(menuFolder) {
+        m_folder += "\\" + subMenu;
+    }
+    ~MenuFolderScope() { m_folder = m_saved; }
     MenuFolderScope(const MenuFolderScope&) = delete;
     MenuFolderScope& operator=(const MenuFolderScope&) = delete;
 
 private:
+    std::string& m_folder;
     std::string m_saved;
 };
 
 }  // namespace
 
-std::string GetProgramsFolder() {
-    const int csidl = IsNT ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS;
+std::string GetProgramsFolder(bool isNT) {
+    const int csidl = isNT ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS;
     HWND owner = Application ? Application->Handle() : nullptr;
     LPITEMIDLIST list = nullptr;
     if (FAILED(SHGetSpecialFolderLocation(owner, csidl, &list)) || !list) return {};
@@ -118,10 +121,10 @@ void CreateShellLink(const std::string& target, const std::string& linkFile) {
     Check(file->Save(wide, TRUE), ("Saving \"" + linkFile + "\"").c_str());
 }
 
-void AddStartMenuLink(const std::string& target, const std::string& linkName) {
-    const std::string programs = GetProgramsFolder();
+void AddStartMenuLink(const TInstallState& state, const std::string& target, const std::string& linkName) {
+    const std::string programs = GetProgramsFolder(state.IsNT);
     const std::string name = ReplaceChar(linkName, '/', '-');
-    std::string folder = IncludeTrailingBackslash(IncludeTrailingBackslash(programs) + MenuFolder);
+    std::string folder = IncludeTrailingBackslash(IncludeTrailingBackslash(programs) + state.MenuFolder);
     if (!DirectoryExists(folder) && !ForceDirectories(folder)) {
         folder = programs + "\\DataAq\\";
         // When even this fails, saving the link reports it.
@@ -130,8 +133,8 @@ void AddStartMenuLink(const std::string& target, const std::string& linkName) {
     CreateShellLink(target, folder + name + ".lnk");
 }
 
-void AddSampleFolderLinks(const std::string& dir, const std::string& subMenu) {
-    MenuFolderScope scope(subMenu);
+void AddSampleFolderLinks(TInstallState& state, const std::string& dir, const std::string& subMenu) {
+    MenuFolderScope scope(state.MenuFolder, subMenu);
     WIN32_FIND_DATAA found{};
     FindHandle list(dir + "*.*", found);
     if (!list) return;
@@ -140,11 +143,11 @@ void AddSampleFolderLinks(const std::string& dir, const std::string& subMenu) {
         if (found.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | 0x8 /* volume label */))
             continue;
         if (name.empty() || name[0] == '.') continue;
-        AddStartMenuLink(dir + name, name);
+        AddStartMenuLink(state, dir + name, name);
     } while (list.Next(found));
 }
 
-void AddTargetFolderLinks(const std::string& target) {
+void AddTargetFolderLinks(TInstallState& state, const std::string& target) {
     WIN32_FIND_DATAA found{};
     FindHandle list(target + "*.*", found);
     if (!list) return;
@@ -153,11 +156,11 @@ void AddTargetFolderLinks(const std::string& target) {
         if (name.empty() || name[0] == '.') continue;
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             if (const auto subMenu = SampleSubMenu(name))
-                AddSampleFolderLinks(target + name + "\\", *subMenu);
+                AddSampleFolderLinks(state, target + name + "\\", *subMenu);
             else
-                AddStartMenuLink(target + name, name);
-        } else if (const auto linkName = LinkNameFor(name, VendorName)) {
-            AddStartMenuLink(target + name, *linkName);
+                AddStartMenuLink(state, target + name, name);
+        } else if (const auto linkName = LinkNameFor(name, state.VendorName)) {
+            AddStartMenuLink(state, target + name, *linkName);
         }
     } while (list.Next(found));
 }

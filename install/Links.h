@@ -1,5 +1,5 @@
 // The Start-menu links of an installation: the Programs folder of the
-// platform family, the package's menu folder (MenuFolder) with its sample
+// platform family, the package's menu folder (state.MenuFolder) with its sample
 // sub-menus, and .lnk files written through the shell link object.
 //
 // Links go into Programs + "\" + MenuFolder; when that folder cannot be made
@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "InstallState.h"
 #include "rtl/Exception.h"
 
 // A COM or shell call answered a failing HRESULT.
@@ -17,17 +18,17 @@ CL_DECLARE_EXCEPTION(EOleSysError, Exception);
 
 // CSIDL_COMMON_PROGRAMS on the NT family, CSIDL_PROGRAMS on the 9x family,
 // as the shell gives it (no trailing "\"); "" when the shell cannot say.
-[[nodiscard]] std::string GetProgramsFolder();
+[[nodiscard]] std::string GetProgramsFolder(bool isNT);
 
 // Writes linkFile (a .lnk path) pointing at target, replacing any such file.
 void CreateShellLink(const std::string& target, const std::string& linkFile);
 
 // The link linkName ("/" saved as "-") for target in the current menu folder.
-void AddStartMenuLink(const std::string& target, const std::string& linkName);
+void AddStartMenuLink(const TInstallState& state, const std::string& target, const std::string& linkName);
 
 // A link in the sub-menu for every visible entry of the sample folder dir
-// (ending in "\"); MenuFolder is restored afterwards, also on failure.
-void AddSampleFolderLinks(const std::string& dir, const std::string& subMenu);
+// (ending in "\"); state.MenuFolder is restored afterwards, also on failure.
+void AddSampleFolderLinks(TInstallState& state, const std::string& dir, const std::string& subMenu);
 
 // The links for the top level of the target folder (ending in "\").
-void AddTargetFolderLinks(const std::string& target);
+void AddTargetFolderLinks(TInstallState& state, const std::string& target);

@@ -2,28 +2,17 @@
 //
 // The installer finds its package through the 12-byte package tag in its own
 // image, checks the package's bounds against its own file, reads the header
-// and shows the ready window. The globals below are what the installation run
-// and the destination dialog read.
+// and shows the ready window. What it learns (State) is what the installation
+// run, the links and the destination dialog read.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "rtl/Stream.h"
+#include "InstallState.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
 #include "ui/StdCtrls.h"
-
-extern std::string PackageTag;                      // the tag's offset bytes after start-up
-extern std::unique_ptr<TMemoryStream> PackageStream;  // the package body, positioned on the first record
-extern std::string VendorName;
-extern std::string PackageName;
-extern int32_t FileCount;
-extern std::string MenuFolder;  // VendorName + " " + PackageName
-extern bool IsNT;
-extern std::string WinDir;  // all three end in "\"
-extern std::string SysDir;
-extern std::string DrvDir;
 
 bool IsWindowsNT();
 
@@ -44,6 +33,8 @@ public:
     void OKButtonClick(TObject* Sender);
     void ChDestButtonClick(TObject* Sender);
     void InstallButtonClick(TObject* Sender);
+
+    TInstallState State;
 
 private:
     // Shows a "Load Error" box and ends the program.

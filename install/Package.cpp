@@ -4,6 +4,8 @@
 // PackageError, never in a read outside the body.
 #include "Package.h"
 
+#include "rtl/SysUtils.h"
+
 #include <iterator>
 #include <vector>
 
@@ -85,13 +87,17 @@ std::optional<TLoadError> CheckPackageSize(int64_t fileSize, int32_t offset, int
     return std::nullopt;
 }
 
+std::optional<TLoadError> CheckTagAndOffset(std::string_view tagMiddle) noexcept {
+    if (auto e = CheckTag(tagMiddle)) return e;
+    return CheckOffset(TagOffset(tagMiddle));
+}
+
 TPackageLocation LocatePackage(std::string_view tagMiddle, TStream& file) {
     TPackageLocation where;
     if (tagMiddle.size() != 4)
         PackageCorrupt("The package tag has " + std::to_string(tagMiddle.size()) + " bytes instead of 4.");
-    if ((where.error = CheckTag(tagMiddle))) return where;
     where.offset = TagOffset(tagMiddle);
-    if ((where.error = CheckOffset(where.offset))) return where;
+    if ((where.error = CheckTagAndOffset(tagMiddle))) return where;
     const int64_t fileSize = file.Size();
     if ((where.error = CheckFileSize(fileSize, where.offset))) return where;
     if (file.Seek(where.offset, soBeginning) != where.offset) RaiseReadError();
@@ -123,6 +129,15 @@ int32_t ReadPackageInt(TStream& stream) {
     return static_cast<int32_t>(value);
 }
 
+std::string_view ReadPackageView(TMemoryStream& body) {
+    const int32_t length = ReadPackageInt(body);
+    const int64_t position = body.Position();
+    if (length < 0 || length > body.Size() - position) RaiseReadError();
+    const char* start = static_cast<const char*>(body.Memory()) + position;
+    body.SetPosition(position + length);
+    return std::string_view(start, static_cast<size_t>(length));
+}
+
 std::string ReadPackageString(TStream& stream) {
     const int32_t length = ReadPackageInt(stream);
     if (length < 0 || length > BytesLeft(stream)) RaiseReadError();
@@ -136,28 +151,50 @@ PackageHeader ReadPackageHeader(TStream& body) {
     header.vendor = ReadPackageString(body);
     header.packageName = ReadPackageString(body);
     header.fileCount = ReadPackageInt(body);
-    // The name is one value of the comma-separated installation records; a
-    // comma would split it there, so such a package cannot be installed.
-    if (header.packageName.find(',') != std::string::npos)
-        PackageCorrupt("The package name " + Quoted(header.packageName) + " contains a comma.");
+    ValidateHeaderNames(header.vendor, header.packageName);
     return header;
 }
 
-FileRecord ReadFileRecord(TStream& stream, int32_t number) {
-    const std::string what = "File record " + std::to_string(number);
-    std::string name = ReadPackageString(stream);
-    if (name.empty()) PackageCorrupt(what + " has an empty name.");
-    const auto locMode = static_cast<uint8_t>(name[0]);
-    name.erase(0, 1);
-    if (!IsValidLocMode(locMode))
-        PackageCorrupt(what + " (" + Quoted(name) + ") has the invalid location mode " +
-                       std::to_string(locMode) + ".");
+void ValidateHeaderNames(std::string_view vendor, std::string_view packageName) {
+    const auto check = [](const char* what, std::string_view name) {
+        const auto refuse = [&](const std::string& why) {
+            PackageCorrupt(std::string(what) + " " + Quoted(name) + " " + why);
+        };
+        if (name.empty()) refuse("is empty.");
+        for (char c : name) {
+            if (static_cast<unsigned char>(c) < 0x20) refuse("contains a control character.");
+            if (c == '=') refuse("contains \"=\", which the install log cannot hold in a name.");
+            // It names the Start-menu folder: no folder name may hold these.
+            if (std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos)
+                refuse("contains \"" + std::string(1, c) + "\", which no folder name may hold.");
+        }
+        // A log line that starts so is a comment or a section, not an entry.
+        if (name.front() == ';' || name.front() == '[')
+            refuse("starts with \"" + std::string(1, name.front()) + "\", which the install log cannot hold.");
+    };
+    check("The vendor word", vendor);
+    check("The package name", packageName);
+    // The name is one value of the comma-separated installation records; a
+    // comma would split it there.
+    if (packageName.find(',') != std::string_view::npos)
+        PackageCorrupt("The package name " + Quoted(packageName) + " contains a comma.");
+}
+
+std::string InvalidLocModeMessage(uint8_t mode) {
+    return "Invalid LocMode #" + IntToHex(mode, 2) + "h. The package is probably corrupt.";
+}
+
+FileRecord ReadFileRecord(TMemoryStream& body, int32_t number) {
     FileRecord record;
-    record.locMode = locMode;
-    record.name = std::move(name);
-    record.data = ReadPackageString(stream);
-    record.source = ReadPackageString(stream);
-    record.stamp = ReadPackageInt(stream);
+    const std::string_view name = ReadPackageView(body);
+    record.data = ReadPackageView(body);
+    if (name.empty())
+        PackageCorrupt("File record " + std::to_string(number) + " has an empty name. The package is probably corrupt.");
+    record.locMode = static_cast<uint8_t>(name[0]);
+    if (!IsValidLocMode(record.locMode)) PackageCorrupt(InvalidLocModeMessage(record.locMode));
+    record.name = name.substr(1);
+    record.source = ReadPackageView(body);
+    record.stamp = ReadPackageInt(body);
     return record;
 }
 

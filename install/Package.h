@@ -8,6 +8,9 @@
 // n bytes): Len, vendor word, package name, FileCount, then FileCount records
 // {name (byte 1 = LocMode), data, source, stamp}. Len counts its own 4 bytes.
 //
+// The body stays in memory for the whole installation, and a record's name,
+// data and source are views into it: a file's bytes are never copied.
+//
 // Errors. The stream's own EReadError ("Stream read error") reports a field
 // that runs past the body, because that is what the user is shown in the
 // "Load Error FFh" box. Everything else that makes a package unusable is a
@@ -84,6 +87,10 @@ struct TPackageLocation {
     int32_t length = 0;  // Len, its own 4 bytes included
 };
 
+// Start-up steps 1 and 2, which need only the tag: "XXXX", then the offset's
+// bounds. Run before the executable is opened.
+[[nodiscard]] std::optional<TLoadError> CheckTagAndOffset(std::string_view tagMiddle) noexcept;
+
 // Start-up steps 1 to 5 over the opened executable: checks the tag's middle
 // bytes, then the file's size, reads Len at the offset and checks it. A check
 // that fails comes back in `error`; a failing read throws (that is FFh).
@@ -98,6 +105,9 @@ struct TPackageLocation {
 [[nodiscard]] std::string ReadPackageString(TStream& stream);
 // A fixed-size int32 field; too few bytes left fails with the read error.
 [[nodiscard]] int32_t ReadPackageInt(TStream& stream);
+// A string as a view into the body, which must outlive the view; the same
+// checks as ReadPackageString.
+[[nodiscard]] std::string_view ReadPackageView(TMemoryStream& body);
 
 struct PackageHeader {
     std::string vendor;
@@ -108,22 +118,36 @@ struct PackageHeader {
 };
 
 // Step 7: vendor word, package name, FileCount; leaves the stream on the
-// first record. A package name with a comma is refused: the name is a value
-// in comma-separated records of the installation and would split there.
+// first record. Names the installation's records cannot hold are refused
+// (ValidateHeaderNames), so that nothing is written for such a package.
 [[nodiscard]] PackageHeader ReadPackageHeader(TStream& body);
 
+// The vendor word and the package name become a folder name (the Start-menu
+// folder), an INI section and key ("<vendor> File Log - <package>") and, for
+// the package name, a comma-separated registry value. A PackageError says why
+// a name cannot be: empty; a control character (CR and LF among them); "=";
+// a leading ";" or "["; a character no folder name may hold (\ / : * ? " < > |);
+// and a comma in the package name.
+void ValidateHeaderNames(std::string_view vendor, std::string_view packageName);
+
+// One file record, its strings viewing the body it was read from.
 struct FileRecord {
     uint8_t locMode = lmTarget;  // checked: always a valid TLocMode
-    std::string name;            // relative to the destination, "\" separated
-    std::string data;            // the whole file
-    std::string source;          // the build machine's path; the install log's key
+    std::string_view name;       // relative to the destination, "\" separated
+    std::string_view data;       // the whole file
+    std::string_view source;     // the build machine's path; the install log's key
     int32_t stamp = 0;           // DOS date << 16 | DOS time
 };
 
-// Reads the next record. `number` (1-based) only names the record in errors.
-// An empty name string or a LocMode above lmInf is a PackageError. The
-// relative name is NOT checked here: call ValidateRecordName() before writing.
-[[nodiscard]] FileRecord ReadFileRecord(TStream& stream, int32_t number);
+// "Invalid LocMode #" + two upper-case hex digits + "h. The package is
+// probably corrupt."
+[[nodiscard]] std::string InvalidLocModeMessage(uint8_t mode);
+
+// Reads the next record in the order name, data, source, stamp. `number`
+// (1-based) only names the record in errors. An empty name string is a
+// PackageError, and so is a LocMode above lmInf, found before the source is
+// read. The relative name is NOT checked here: DestinationFor() does that.
+[[nodiscard]] FileRecord ReadFileRecord(TMemoryStream& body, int32_t number);
 
 // Refuses a relative name that could leave its destination folder or that
 // no file can have: empty, a drive or stream (":"), a leading "\" or "/",

@@ -198,9 +198,9 @@ TEST(FileRecords, AreReadInOrderWithTheirLocationMode) {
 TEST(FileRecords, AnEmptyNameOrAnInvalidLocationModeIsAPackageError) {
     struct Case { std::string name; const char* want; };
     const Case cases[] = {
-        {"", "File record 7 has an empty name."},
-        {"\x06" "a.txt", "File record 7 (\"a.txt\") has the invalid location mode 6."},
-        {"\xff", "File record 7 (\"\") has the invalid location mode 255."},
+        {"", "File record 7 has an empty name. The package is probably corrupt."},
+        {"\x06" "a.txt", "Invalid LocMode #06h. The package is probably corrupt."},
+        {"\xff", "Invalid LocMode #FFh. The package is probably corrupt."},
     };
     for (const Case& c : cases) {
         TMemoryStream body = Body(Bytes().Str(c.name).Str("d").Str("s").Int(0));

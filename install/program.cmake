@@ -8,4 +8,4 @@ kit_windows_gui(install_exe)
 
 # The progress bar drawn into a memory bitmap, pixel by pixel.
 kit_test(NAME install_win_test SOURCES TintProgresses_win_test.cpp InstallRun_win_test.cpp TintProgresses.cpp
-         InstallRun.cpp LIBS classlib_ui install_rules)
+         InstallRun.cpp Links.cpp LIBS classlib_ui install_rules ole32 shell32)

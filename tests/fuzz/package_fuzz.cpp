@@ -1,16 +1,23 @@
-// libFuzzer target for the install package reader. The input is a whole
-// installer file: the first "zxcv" .. "vbnm" run in it stands for the tag
-// the installer holds in its own image. It runs the start-up checks, reads
-// the header and every record, and validates every name, as install does.
+// libFuzzer target for the install package reader and the installation
+// run's record loop. The input is a whole installer file: the first
+// "zxcv" .. "vbnm" run in it stands for the tag the installer holds in its
+// own image. It runs the start-up checks, reads the header and every record,
+// and plans each record's destination and log entry (PlanRecord), as
+// install does before it writes anything; one byte of the input picks the
+// platform family and which oemN.inf names are taken.
 // Only the reader's own errors (EReadError, PackageError) are expected; any
 // other exception, sanitizer report or broken invariant is a crash.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "InstallRules.h"
 #include "Package.h"
+#include "rtl/IniFile.h"
 
 namespace {
 
@@ -43,17 +50,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Require(body->Size() == where.length - 4);
         const PackageHeader header = ReadPackageHeader(*body);
         Require(header.packageName.find(',') == std::string::npos);
+        const uint8_t flags = size > 0 ? data[size - 1] : 0;
+        const TDestFolders folders{(flags & 1) != 0, "C:\\Target\\", "C:\\WINDOWS\\", "C:\\WINDOWS\\SYSTEM32\\",
+                                   (flags & 1) ? "C:\\WINDOWS\\SYSTEM32\\Drivers\\" : "C:\\WINDOWS\\SYSTEM32\\"};
+        const auto taken = [flags](const std::string& path) {
+            // oem0.inf .. oem<flags/2 % 8 - 1>.inf exist.
+            const std::string prefix = "C:\\WINDOWS\\INF\\oem";
+            if (path.rfind(prefix, 0) != 0) return false;
+            return std::atoi(path.c_str() + prefix.size()) < (flags >> 1) % 8;
+        };
         for (int32_t i = 1; i <= header.RecordCount(); ++i) {
+            const int64_t before = body->Position();
             const FileRecord record = ReadFileRecord(*body, i);
             Require(IsValidLocMode(record.locMode));
-            Require(body->Position() <= body->Size());
+            Require(body->Position() > before && body->Position() <= body->Size());
+            // The views lie inside the body.
+            const char* start = static_cast<const char*>(body->Memory());
+            for (std::string_view v : {record.name, record.data, record.source})
+                Require(v.empty() || (v.data() >= start && v.data() + v.size() <= start + body->Size()));
             try {
-                ValidateRecordName(static_cast<TLocMode>(record.locMode), record.name);
-                // What install then writes stays inside its folder.
+                const std::optional<std::string> dest = PlanRecord(record, i, folders, taken);
+                // What install then writes stays inside its folder, and its log key reads back.
                 Require(!record.name.empty() && record.name.front() != '\\' &&
                         record.name.find(':') == std::string::npos && record.name.find('/') == std::string::npos);
+                if (!dest) {
+                    Require(record.locMode == lmVxd && folders.isNT);
+                    continue;
+                }
+                Require(IsStorableIniKey(record.source));
+                if (record.locMode == lmInf && folders.isNT) {
+                    Require(!taken(*dest) && dest->ends_with(".inf"));
+                } else {
+                    Require(dest->ends_with(record.name));
+                    Require(dest->rfind(record.locMode == lmTarget ? folders.target : "C:\\WINDOWS\\", 0) == 0);
+                }
             } catch (const PackageError&) {
-                // An unsafe name: install stops before writing; so do we.
+                // A record install refuses: it stops before writing; so do we.
                 return 0;
             }
         }

@@ -15,9 +15,9 @@ out=$(cd "$out" && pwd)
 cxx=${CXX_FUZZ:-clang++}
 flags="-std=c++20 -g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined"
 incs="-I$root/classlib -I$root/install -I$root/tools/packer"
-reader="$root/install/Package.cpp $root/classlib/rtl/Stream.cpp"
+reader="$root/install/Package.cpp $root/install/InstallRules.cpp $root/classlib/rtl/Stream.cpp $root/classlib/rtl/SysUtils.cpp $root/classlib/rtl/IniFile.cpp $root/classlib/rtl/StringList.cpp"
 packer="$root/tools/packer/Packer.cpp $root/tools/packer/Manifest.cpp"
-deps="$reader $packer $root/install/Package.h $root/classlib/rtl/Stream.h $root/classlib/rtl/Exception.h
+deps="$reader $packer $root/install/Package.h $root/install/InstallRules.h $root/classlib/rtl/Stream.h $root/classlib/rtl/Exception.h
       $root/tools/packer/Packer.h $root/tests/fuzz/package_fuzz.cpp $root/tests/fuzz/make_seeds.cpp $0"
 
 # Rebuilds a binary only when one of its sources is newer.

@@ -65,6 +65,7 @@ PackageContents SampleContents() {
 struct Loaded {
     TPackageLocation where;
     PackageHeader header;
+    std::unique_ptr<TMemoryStream> body;  // the records view it
     std::vector<FileRecord> records;
 };
 Loaded LoadThroughInstall(Bytes file) {
@@ -75,9 +76,9 @@ Loaded LoadThroughInstall(Bytes file) {
     Loaded l;
     l.where = LocatePackage(middle, stream);
     if (l.where.error) return l;
-    auto body = LoadPackageBody(stream, l.where);
-    l.header = ReadPackageHeader(*body);
-    for (int32_t i = 1; i <= l.header.RecordCount(); ++i) l.records.push_back(ReadFileRecord(*body, i));
+    l.body = LoadPackageBody(stream, l.where);
+    l.header = ReadPackageHeader(*l.body);
+    for (int32_t i = 1; i <= l.header.RecordCount(); ++i) l.records.push_back(ReadFileRecord(*l.body, i));
     return l;
 }
 

@@ -112,8 +112,9 @@ int Info(int argc, char** argv) {
                 h.packageName.c_str(), h.fileCount);
     for (int32_t i = 1; i <= h.RecordCount(); ++i) {
         const FileRecord r = ReadFileRecord(*body, i);
-        std::printf("%4d  mode %u  %-40s %9zu  %s  %s\n", i, r.locMode, r.name.c_str(), r.data.size(),
-                    FormatDosStamp(r.stamp).c_str(), r.source.c_str());
+        std::printf("%4d  mode %u  %-40.*s %9zu  %s  %.*s\n", i, r.locMode, static_cast<int>(r.name.size()),
+                    r.name.data(), r.data.size(), FormatDosStamp(r.stamp).c_str(), static_cast<int>(r.source.size()),
+                    r.source.data());
     }
     std::printf("%lld bytes left in the body\n", static_cast<long long>(body->Size() - body->Position()));
     return 0;
