@@ -166,6 +166,8 @@ void TCustomForm::CreateParams(TCreateParams& p) {
     p.exStyle = WindowExStyle();
     p.parent = nullptr;
     p.classStyle = CS_DBLCLKS;
+    if (m_position == poDefault || m_position == poDefaultPosOnly) p.x = p.y = CW_USEDEFAULT;
+    if (m_position == poDefault || m_position == poDefaultSizeOnly) p.width = p.height = CW_USEDEFAULT;
 }
 
 void TCustomForm::InitializeWnd() {
@@ -175,6 +177,11 @@ void TCustomForm::InitializeWnd() {
     GetWindowRect(m_handle, &wr);
     m_width = wr.right - wr.left;
     m_height = wr.bottom - wr.top;
+    if (m_position == poDefault || m_position == poDefaultPosOnly) {
+        // Where Windows put it.
+        m_left = wr.left;
+        m_top = wr.top;
+    }
     Realign();
 }
 
@@ -202,11 +209,23 @@ void TCustomForm::Show() {
     if (m_handle) SetForegroundWindow(m_handle);
 }
 
+namespace {
+int ShowCommand(TWindowState s) noexcept {
+    return s == wsMaximized ? SW_SHOWMAXIMIZED : s == wsMinimized ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
+}
+}  // namespace
+
+void TCustomForm::SetWindowState(TWindowState s) {
+    if (s == m_windowState) return;
+    m_windowState = s;
+    if (m_handle && m_visible) ShowWindow(m_handle, ShowCommand(s));
+}
+
 void TCustomForm::VisibleChanged() {
     if (m_visible) {
         PlaceOnScreen();
         HandleNeeded();
-        ShowWindow(m_handle, SW_SHOW);
+        ShowWindow(m_handle, m_windowState == wsNormal ? SW_SHOW : ShowCommand(m_windowState));
         if (OnShow) OnShow(this);
     } else if (m_handle) {
         ShowWindow(m_handle, SW_HIDE);
@@ -347,6 +366,12 @@ const TPropTable& TCustomForm::ClassProps() {
         {"BorderStyle", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->SetBorderStyle(TBorderStyle(r.Enum(v, kBorderStyles))); }},
         {"Position", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->SetPosition(TPosition(r.Enum(v, kPositions))); }},
         {"KeyPreview", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->SetKeyPreview(r.Boolean(v)); }},
+        {"WindowState", [](TComponent* c, const FormValue& v, TReader& r) {
+             static constexpr TEnumName kStates[] = {{"wsNormal", wsNormal}, {"wsMinimized", wsMinimized}, {"wsMaximized", wsMaximized}};
+             static_cast<TCustomForm*>(c)->SetWindowState(TWindowState(r.Enum(v, kStates)));
+         }},
+        {"PixelsPerInch", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->PixelsPerInch = r.Integer(v); }},
+        {"TextHeight", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->TextHeight = r.Integer(v); }},
         {"OnCreate", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->OnCreate = r.Method<void(TObject*)>(v); }},
         {"OnDestroy", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->OnDestroy = r.Method<void(TObject*)>(v); }},
         {"OnShow", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->OnShow = r.Method<void(TObject*)>(v); }},

@@ -18,6 +18,7 @@ enum TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSize
 enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
                  poMainFormCenter, poOwnerFormCenter };
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 
 using TModalResult = int;
 inline constexpr TModalResult mrNone = 0, mrOk = IDOK, mrCancel = IDCANCEL, mrAbort = IDABORT, mrRetry = IDRETRY,
@@ -46,9 +47,17 @@ public:
     TBorderStyle BorderStyle() const noexcept { return m_borderStyle; }
     void SetBorderStyle(TBorderStyle s);
     TPosition Position() const noexcept { return m_position; }
+    // poDefault, poDefaultPosOnly and poDefaultSizeOnly leave the position,
+    // the size or both to Windows when the window is made.
     void SetPosition(TPosition p) { m_position = p; }
+    // How the window shows: normal, minimized or maximized.
+    TWindowState WindowState() const noexcept { return m_windowState; }
+    void SetWindowState(TWindowState s);
     TModalResult ModalResult() const noexcept { return m_modalResult; }
     void SetModalResult(TModalResult r) { m_modalResult = r; }
+    // What a form designer stored about the screen it was made on; kept.
+    int PixelsPerInch = 96;
+    int TextHeight = 13;
     bool KeyPreview() const noexcept { return m_keyPreview; }
     void SetKeyPreview(bool v) { m_keyPreview = v; }
 
@@ -97,6 +106,7 @@ private:
 
     TBorderStyle m_borderStyle = bsSizeable;
     TPosition m_position = poDesigned;
+    TWindowState m_windowState = wsNormal;
     TModalResult m_modalResult = mrNone;
     bool m_keyPreview = false;
     bool m_createNew = false;

@@ -260,6 +260,27 @@ BOOL CALLBACK CountChild(HWND, LPARAM count) {
     return TRUE;
 }
 
+TEST_F(UiTest, DefaultPositionIsWhereWindowsPutsTheWindowAndSizeIsKept) {
+    auto form = std::make_unique<TForm>(nullptr, TCustomForm::CreateNewTag{});
+    form->SetBounds(-7000, -7000, 300, 200);
+    form->SetPosition(poDefaultPosOnly);
+    form->Show();
+    const RECT r = WindowRect(form->Handle());
+    EXPECT_EQ(Bounds(form.get()), Bounds(r.left, r.top, 300, 200));
+    EXPECT_GT(r.left, -7000) << "the stored position was not used";
+}
+
+TEST_F(UiTest, AMaximizedFormShowsMaximizedAndKnowsItsSize) {
+    auto form = std::make_unique<TForm>(nullptr, TCustomForm::CreateNewTag{});
+    form->SetWindowState(wsMaximized);
+    form->Show();
+    Application->ProcessMessages();
+    EXPECT_TRUE(IsZoomed(form->Handle()));
+    const RECT r = WindowRect(form->Handle());
+    EXPECT_EQ(Bounds(form.get()), Bounds(r.left, r.top, r.right - r.left, r.bottom - r.top));
+    EXPECT_GT(form->Width(), 320);
+}
+
 TEST_F(UiTest, ALabelHasNoWindowButPaintsItsCaptionOnTheParent) {
     auto form = LoadForm("TStackForm");
     auto* label = Child<TLabel>(form.get(), "HeadLabel");
