@@ -6,6 +6,7 @@
 #include "rtl/Stream.h"
 #include "rtl/SysUtils.h"
 #include "ui/InspectProtocol.h"
+#include "ui/Menus.h"
 
 TApplication* Application = nullptr;
 static TScreen g_screen;
@@ -68,6 +69,8 @@ TCustomForm::TCustomForm(TComponent* owner, CreateNewTag) : TCustomForm(owner) {
 
 TCustomForm::~TCustomForm() {
     Destroying();
+    // The window goes before the menu it shows, and would take the menu with it.
+    DetachMenu();
     if (OnDestroy) {
         try {
             OnDestroy(this);
@@ -106,7 +109,54 @@ void TCustomForm::Notification(TComponent* c, TOperation op) {
     if (op == opRemove) {
         if (c == m_defaultButton) m_defaultButton = nullptr;
         if (c == m_cancelButton) m_cancelButton = nullptr;
+        if (c == m_menu) DetachMenu();
     }
+}
+
+void TCustomForm::SetMenu(TMainMenu* menu) {
+    if (menu == m_menu) return;
+    DetachMenu();
+    if (!menu) return;
+    if (auto* other = dynamic_cast<TCustomForm*>(menu->Window()); other && other != this) other->SetMenu(nullptr);
+    m_menu = menu;
+    FreeNotification(menu);
+    if (m_handle) AttachMenu();
+}
+
+void TCustomForm::AttachMenu() {
+    if (!m_menu || !m_handle) return;
+    m_menu->SetWindow(this);
+    ::SetMenu(m_handle, m_menu->Handle());
+    DrawMenuBar(m_handle);
+    // The window keeps its outer size; the bar takes its height from the client area.
+    Realign();
+}
+
+void TCustomForm::DetachMenu() noexcept {
+    if (!m_menu) return;
+    if (m_handle) ::SetMenu(m_handle, nullptr);
+    if (m_menu->Window() == this) m_menu->SetWindow(nullptr);
+    m_menu = nullptr;
+}
+
+void TCustomForm::DestroyHandle() {
+    // Windows destroys the menu of a window it destroys; the menu is ours.
+    if (m_handle && m_menu) ::SetMenu(m_handle, nullptr);
+    TWinControl::DestroyHandle();
+}
+
+void TCustomForm::SetFormStyle(TFormStyle s) {
+    if (s == m_formStyle) return;
+    m_formStyle = s;
+    if (m_handle)
+        SetWindowPos(m_handle, s == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void TCustomForm::Activated(bool active) {
+    // A copy: the handler may replace itself.
+    TNotifyEvent handler = active ? OnActivate : OnDeactivate;
+    if (handler) handler(this);
 }
 
 DWORD TCustomForm::WindowStyle() const noexcept {
@@ -126,6 +176,7 @@ DWORD TCustomForm::WindowExStyle() const noexcept {
     DWORD ex = WS_EX_CONTROLPARENT;
     if (m_borderStyle == bsDialog) ex |= WS_EX_DLGMODALFRAME;
     if (m_borderStyle == bsToolWindow || m_borderStyle == bsSizeToolWin) ex |= WS_EX_TOOLWINDOW;
+    if (m_formStyle == fsStayOnTop) ex |= WS_EX_TOPMOST;
     return ex;
 }
 
@@ -135,7 +186,7 @@ void TCustomForm::SetBorderStyle(TBorderStyle s) {
     m_borderStyle = s;
     if (m_handle) {
         SetWindowLongA(m_handle, GWL_STYLE, LONG(WindowStyle() | (m_visible ? WS_VISIBLE : 0)));
-        SetWindowLongA(m_handle, GWL_EXSTYLE, LONG(WindowExStyle()));
+        SetWindowLongA(m_handle, GWL_EXSTYLE, LONG(WindowExStyle() & ~DWORD(WS_EX_TOPMOST)));
         SetWindowPos(m_handle, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
     } else {
         // The client area keeps its size, as when a form file sets both.
@@ -148,7 +199,7 @@ RECT TCustomForm::ClientRect() const {
     if (m_handle) return TWinControl::ClientRect();
     // Before the window exists the client area is what the frame leaves.
     RECT frame{0, 0, 0, 0};
-    AdjustWindowRectEx(&frame, WindowStyle(), FALSE, WindowExStyle());
+    AdjustWindowRectEx(&frame, WindowStyle(), m_menu != nullptr, WindowExStyle());
     int w = m_width - (frame.right - frame.left), h = m_height - (frame.bottom - frame.top);
     return {0, 0, std::max(w, 0), std::max(h, 0)};
 }
@@ -171,6 +222,7 @@ void TCustomForm::CreateParams(TCreateParams& p) {
 }
 
 void TCustomForm::InitializeWnd() {
+    AttachMenu();
     TWinControl::InitializeWnd();
     // The window manager may have given another size than asked for.
     RECT wr;
@@ -312,6 +364,7 @@ std::string TCustomForm::InspectionDump() {
     RECT wr = BoundsRect();
     if (m_handle) GetWindowRect(m_handle, &wr);
     DumpControl(out, this, 0, wr);
+    if (m_menu) m_menu->Inspect(out, 1);
     return out;
 }
 
@@ -336,18 +389,35 @@ LRESULT TCustomForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         if (c.MaxHeight > 0) mmi->ptMaxTrackSize.y = mmi->ptMaxSize.y = c.MaxHeight;
         return r;
     }
-    case WM_ACTIVATE:
-        if (LOWORD(wp) != WA_INACTIVE) {
-            // Give the keyboard to the first control that takes it, after the
-            // default handling, which gives it to the form itself.
-            LRESULT r = TWinControl::WndProc(msg, wp, lp);
+    case WM_COMMAND:
+        // A chosen menu item: no control window, notification code 0.
+        if (lp == 0 && HIWORD(wp) == 0 && m_menu && m_menu->DispatchCommand(LOWORD(wp))) return 0;
+        break;
+    case WM_DESTROY:
+        if (m_menu) ::SetMenu(m_handle, nullptr);  // the menu outlives the window
+        break;
+    case WM_ACTIVATE: {
+        bool active = LOWORD(wp) != WA_INACTIVE;
+        if (!active) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(m_handle, focus)) m_lastFocus = focus;
+        }
+        LRESULT r = TWinControl::WndProc(msg, wp, lp);
+        if (active && !HIWORD(wp)) {
+            // The default handling gives the keyboard to the form itself: hand
+            // it back to the control that had it, or the first that takes it.
             HWND focus = GetFocus();
             if (!focus || !IsChild(m_handle, focus)) {
-                if (HWND first = GetNextDlgTabItem(m_handle, nullptr, FALSE)) ::SetFocus(first);
+                HWND want = m_lastFocus;
+                if (!want || !IsWindow(want) || !IsChild(m_handle, want) || !IsWindowVisible(want) ||
+                    !IsWindowEnabled(want))
+                    want = GetNextDlgTabItem(m_handle, nullptr, FALSE);
+                if (want) ::SetFocus(want);
             }
-            return r;
         }
-        break;
+        Activated(active);
+        return r;
+    }
     default:
         break;
     }
@@ -362,6 +432,7 @@ const TPropTable& TCustomForm::ClassProps() {
                                                {"poDefaultPosOnly", poDefaultPosOnly}, {"poDefaultSizeOnly", poDefaultSizeOnly},
                                                {"poScreenCenter", poScreenCenter}, {"poDesktopCenter", poDesktopCenter},
                                                {"poMainFormCenter", poMainFormCenter}, {"poOwnerFormCenter", poOwnerFormCenter}};
+    static constexpr TEnumName kFormStyles[] = {{"fsNormal", fsNormal}, {"fsStayOnTop", fsStayOnTop}};
     static const TPropTable t(&TWinControl::ClassProps(), {
         {"BorderStyle", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->SetBorderStyle(TBorderStyle(r.Enum(v, kBorderStyles))); }},
         {"Position", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->SetPosition(TPosition(r.Enum(v, kPositions))); }},
@@ -378,6 +449,17 @@ const TPropTable& TCustomForm::ClassProps() {
         {"OnCloseQuery", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->OnCloseQuery = r.Method<void(TObject*, bool&)>(v); }},
         {"OnClose", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->OnClose = r.Method<void(TObject*, TCloseAction&)>(v); }},
         {"OnKeyPress", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->OnKeyPress = r.Method<void(TObject*, char&)>(v); }},
+        {"OnActivate", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->OnActivate = r.Method<void(TObject*)>(v); }},
+        {"OnDeactivate", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->OnDeactivate = r.Method<void(TObject*)>(v); }},
+        {"FormStyle", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->SetFormStyle(TFormStyle(r.Enum(v, kFormStyles))); }},
+        {"Menu", [](TComponent* c, const FormValue& v, TReader& r) {
+             auto* form = static_cast<TCustomForm*>(c);
+             r.Reference(v, [form, &r, line = v.line](TComponent* m) {
+                 auto* menu = dynamic_cast<TMainMenu*>(m);
+                 if (!menu) r.Fail(line, m->Name() + " is no TMainMenu");
+                 form->SetMenu(menu);
+             });
+         }},
     });
     return t;
 }
@@ -499,7 +581,9 @@ bool TApplication::HandleMessage() {
     FreeReleased();
     if (OnIdle) {
         try {
-            OnIdle(this);
+            // A copy: the handler may set or clear OnIdle while it runs.
+            TNotifyEvent idle = OnIdle;
+            idle(this);
         } catch (...) {
             HandleException(this);
         }

@@ -19,6 +19,10 @@ enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poS
                  poMainFormCenter, poOwnerFormCenter };
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+// The kit's programs use only these two of the class library's form styles.
+enum TFormStyle { fsNormal, fsStayOnTop };
+
+class TMainMenu;
 
 using TModalResult = int;
 inline constexpr TModalResult mrNone = 0, mrOk = IDOK, mrCancel = IDCANCEL, mrAbort = IDABORT, mrRetry = IDRETRY,
@@ -53,6 +57,12 @@ public:
     // How the window shows: normal, minimized or maximized.
     TWindowState WindowState() const noexcept { return m_windowState; }
     void SetWindowState(TWindowState s);
+    // fsStayOnTop keeps the window above every window that is not.
+    TFormStyle FormStyle() const noexcept { return m_formStyle; }
+    void SetFormStyle(TFormStyle s);
+    // The menu shown as the window's menu bar, or nullptr.
+    TMainMenu* Menu() const noexcept { return m_menu; }
+    void SetMenu(TMainMenu* menu);
     TModalResult ModalResult() const noexcept { return m_modalResult; }
     void SetModalResult(TModalResult r) { m_modalResult = r; }
     // What a form designer stored about the screen it was made on; kept.
@@ -63,6 +73,7 @@ public:
 
     void SetBounds(int left, int top, int width, int height) override;
     RECT ClientRect() const override;
+    void DestroyHandle() override;
     void ConstraintsChanged() override;
 
     void Show();
@@ -79,6 +90,9 @@ public:
     TNotifyEvent OnShow;
     TCloseEvent OnClose;
     TCloseQueryEvent OnCloseQuery;
+    // The window became the active window, or stopped being it.
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
     // Asks OnCloseQuery whether the form may close.
     virtual bool CloseQuery();
     TKeyPressEvent OnKeyPress;
@@ -103,8 +117,14 @@ protected:
 
 private:
     void PlaceOnScreen();
+    void AttachMenu();
+    void DetachMenu() noexcept;
+    void Activated(bool active);
 
     TBorderStyle m_borderStyle = bsSizeable;
+    TFormStyle m_formStyle = fsNormal;
+    TMainMenu* m_menu = nullptr;
+    HWND m_lastFocus = nullptr;  // the control that had the keyboard when the form was left
     TPosition m_position = poDesigned;
     TWindowState m_windowState = wsNormal;
     TModalResult m_modalResult = mrNone;

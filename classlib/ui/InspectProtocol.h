@@ -15,6 +15,10 @@
 // - hwnd: the window handle in hex, 0 for windowless controls;
 // - extra: optional escaped text (for example list items joined by \n); readers
 //   must accept lines without it and ignore fields beyond it.
+// - a form with a menu lists its items after its controls, class TMenuItem,
+//   the menu bar's items at depth 1 and their entries below them; checked is
+//   0 or 1, bounds and hwnd are 0, and extra is the item's command number
+//   (choosing the item is a WM_COMMAND with it in the low word of wParam).
 #pragma once
 
 #include <string>

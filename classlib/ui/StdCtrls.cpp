@@ -3,6 +3,8 @@
 // the combo and list boxes); and the registry of every standard class.
 #include "ui/StdCtrls.h"
 
+#include "ui/Menus.h"
+
 #include "ui/Buttons.h"
 #include "ui/CheckLst.h"
 #include "ui/ComCtrls.h"
@@ -380,6 +382,7 @@ void TCustomGroupBox::Paint() {
 }
 
 void RegisterStandardClasses() {
+    RegisterMenuClasses();
     RegisterClass<TLabel>("TLabel");
     RegisterClass<TButton>("TButton");
     RegisterClass<TPanel>("TPanel");

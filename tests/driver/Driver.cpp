@@ -455,6 +455,44 @@ void Click(const std::vector<ControlInfo>& controls, const ControlInfo& control)
     PostOrThrow(target, WM_LBUTTONUP, 0, at, what);
 }
 
+std::vector<MenuEntry> Menu(HWND form, Ms timeout) {
+    std::vector<ControlInfo> controls = Inspect(form, timeout);
+    try {
+        return MenuEntries(controls);
+    } catch (const DumpError& e) {
+        throw DriveError(std::string(e.what()) + " (from window " + HexHandle(form) + ")");
+    }
+}
+
+void ChooseMenu(HWND form, std::string_view nameOrPath) {
+    std::vector<MenuEntry> entries = Menu(form);
+    const MenuEntry* e = FindMenuEntry(entries, nameOrPath);
+    if (!e) {
+        std::string shown;
+        for (const MenuEntry& m : entries) shown += (shown.empty() ? "" : ", ") + m.path;
+        throw DriveError("no menu item \"" + std::string(nameOrPath) + "\" (there are: " + shown + ")");
+    }
+    if (e->hasEntries) throw DriveError("menu item " + e->path + " is a drop-down, not a command");
+    if (!e->enabled) throw DriveError("menu item " + e->path + " is disabled");
+    PostOrThrow(form, WM_COMMAND, MAKEWPARAM(e->command, 0), 0, "Choosing menu item " + e->path);
+}
+
+void MovePointerToScreen(int x, int y) {
+    if (!SetCursorPos(x, y)) RaiseLastError("Moving the pointer to " + std::to_string(x) + "," + std::to_string(y));
+}
+
+void MovePointer(HWND window, int x, int y) {
+    POINT p{x, y};
+    if (!ClientToScreen(window, &p)) RaiseLastError("Mapping a point of window " + HexHandle(window));
+    MovePointerToScreen(p.x, p.y);
+}
+
+void MovePointer(const std::vector<ControlInfo>& controls, std::string_view name, int dx, int dy) {
+    const ControlInfo& c = Find(controls, name);
+    ClickPoint p = ClickPointOf(controls, static_cast<std::size_t>(&c - controls.data()));
+    MovePointer(reinterpret_cast<HWND>(controls[p.windowIndex].hwnd), p.x + dx, p.y + dy);
+}
+
 void SetText(HWND window, std::string_view text, Ms timeout) {
     std::string copy(text);
     DWORD_PTR result = 0;

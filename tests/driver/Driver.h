@@ -142,6 +142,22 @@ ControlInfo WaitForCaption(HWND form, std::string_view name, std::string_view ca
 void Click(const std::vector<ControlInfo>& controls, std::string_view name);
 void Click(const std::vector<ControlInfo>& controls, const ControlInfo& control);
 
+// The form's menu items, from its inspection dump.
+[[nodiscard]] std::vector<MenuEntry> Menu(HWND form, Ms timeout = Ms(5000));
+// Chooses a menu item by component name or caption path ("Settings/Baud
+// Multiplier"): posts the WM_COMMAND the menu would send. A drop-down or a
+// disabled item cannot be chosen (DriveError).
+void ChooseMenu(HWND form, std::string_view nameOrPath);
+
+// Moves the real mouse pointer, as a person would, so the program sees the
+// pointer enter and leave its windows. The point is in the window's client
+// coordinates.
+void MovePointer(HWND window, int x, int y);
+// Over the centre of a control of the dump (windowless ones too), shifted by dx, dy.
+void MovePointer(const std::vector<ControlInfo>& controls, std::string_view name, int dx = 0, int dy = 0);
+// To a point of the screen.
+void MovePointerToScreen(int x, int y);
+
 // Replaces the text at once (WM_SETTEXT), as a paste would.
 void SetText(HWND window, std::string_view text, Ms timeout = Ms(5000));
 // Types character by character (posted WM_CHAR), as a person would.

@@ -39,7 +39,7 @@ Fake StartFake(const std::vector<std::string>& args = {}) {
 TEST(Inspect, ReturnsTheFormFirstAndEveryControlWithItsFields) {
     Fake f = StartFake();
     std::vector<ControlInfo> c = Inspect(f.form);
-    ASSERT_EQ(c.size(), 10u);
+    ASSERT_EQ(c.size(), 14u);  // ten controls, the pointer label, three menu items
     EXPECT_EQ(c[0].depth, 0);
     EXPECT_EQ(c[0].name, "FakeForm");
     EXPECT_EQ(c[0].caption, "Fake App");
@@ -255,3 +255,31 @@ TEST(WaitForControl, TimesOutShowingTheControlAsLastSeen) {
 }
 
 }  // namespace
+
+TEST(Menu, ListsTheItemsAndChoosesOneByNameOrPath) {
+    Fake f = StartFake();
+    std::vector<MenuEntry> m = Menu(f.form);
+    ASSERT_EQ(m.size(), 3u);
+    EXPECT_EQ(m[1].path, "File/Say");
+    EXPECT_TRUE(m[2].checked);
+    ChooseMenu(f.form, "file/say");
+    EXPECT_NO_THROW(WaitForCaption(f.form, "StatusLabel", "menu:Say", kWait));
+    Click(Inspect(f.form), "PathPanel");
+    EXPECT_NO_THROW(WaitForCaption(f.form, "StatusLabel", "click at 110,150", kWait));
+    ChooseMenu(f.form, "Say1");
+    EXPECT_NO_THROW(WaitForCaption(f.form, "StatusLabel", "menu:Say", kWait));
+}
+
+TEST(Menu, RefusesDropDownsDisabledAndUnknownItems) {
+    Fake f = StartFake();
+    const char* kRefused[] = {"File", "File/Quiet", "File/Nothing"};
+    for (const char* item : kRefused) EXPECT_THROW(ChooseMenu(f.form, item), DriveError) << item;
+}
+
+TEST(MovePointer, MovesTheRealPointerOverAWindowlessControl) {
+    Fake f = StartFake();
+    MovePointer(Inspect(f.form), "PathPanel");  // centre (110, 150) of the form's client area
+    EXPECT_NO_THROW(WaitForCaption(f.form, "PointerLabel", "110,150", kWait));
+    MovePointer(Inspect(f.form), "InnerBox", 5, -3);
+    EXPECT_NO_THROW(WaitForCaption(f.form, "PointerLabel", "65,152", kWait));
+}

@@ -136,4 +136,51 @@ ClickPoint ClickPointOf(const std::vector<ControlInfo>& controls, std::size_t in
     throw DumpError("windowless control " + target.name + " has no windowed ancestor");
 }
 
+namespace {
+
+std::string WithoutHotkey(std::string_view s) {
+    std::string out;
+    for (char c : s)
+        if (c != '&') out += c;
+    return out;
+}
+
+}  // namespace
+
+std::vector<MenuEntry> MenuEntries(const std::vector<ControlInfo>& controls) {
+    std::vector<MenuEntry> entries;
+    std::vector<std::string> path;  // captions of the items above, by level
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const ControlInfo& c = controls[i];
+        if (c.className != "TMenuItem") continue;
+        MenuEntry e;
+        e.level = c.depth - 1;
+        if (e.level < 0 || static_cast<std::size_t>(e.level) > path.size())
+            throw DumpError("menu item " + c.name + " does not fit the menu tree");
+        path.resize(static_cast<std::size_t>(e.level));
+        path.push_back(WithoutHotkey(c.caption));
+        for (const std::string& p : path) e.path += (e.path.empty() ? "" : "/") + p;
+        e.name = c.name;
+        e.caption = c.caption;
+        e.enabled = c.enabled;
+        e.checked = c.checked.value_or(false);
+        e.hasEntries = i + 1 < controls.size() && controls[i + 1].className == "TMenuItem" &&
+                       controls[i + 1].depth == c.depth + 1;
+        auto [end, ec] = std::from_chars(c.extra.data(), c.extra.data() + c.extra.size(), e.command);
+        if (c.extra.empty() || ec != std::errc() || end != c.extra.data() + c.extra.size())
+            throw DumpError("menu item " + c.name + " has no command number (\"" + c.extra + "\")");
+        entries.push_back(std::move(e));
+    }
+    return entries;
+}
+
+const MenuEntry* FindMenuEntry(const std::vector<MenuEntry>& entries, std::string_view nameOrPath) {
+    for (const MenuEntry& e : entries)
+        if (!e.name.empty() && SameName(e.name, nameOrPath)) return &e;
+    std::string wanted = WithoutHotkey(nameOrPath);
+    for (const MenuEntry& e : entries)
+        if (SameName(e.path, wanted)) return &e;
+    return nullptr;
+}
+
 }  // namespace autodrive

@@ -55,4 +55,22 @@ struct ClickPoint {
 };
 [[nodiscard]] ClickPoint ClickPointOf(const std::vector<ControlInfo>& controls, std::size_t index);
 
+// A menu item of the form's menu. The dump lists them after the controls,
+// class TMenuItem, the menu bar's items at depth 1, each item's command
+// number in the extra field.
+struct MenuEntry {
+    std::string name;
+    std::string caption;            // as shown, '&' included
+    std::string path;               // the captions from the menu bar down, without '&', joined by "/"
+    int level = 0;                  // 0 for the items of the menu bar
+    bool enabled = false;
+    bool checked = false;
+    bool hasEntries = false;        // a drop-down: choosing it does nothing
+    unsigned command = 0;
+};
+[[nodiscard]] std::vector<MenuEntry> MenuEntries(const std::vector<ControlInfo>& controls);
+// The entry whose component name or path matches (both ignoring letter case,
+// the path also '&'), or nullptr.
+[[nodiscard]] const MenuEntry* FindMenuEntry(const std::vector<MenuEntry>& entries, std::string_view nameOrPath);
+
 }  // namespace autodrive

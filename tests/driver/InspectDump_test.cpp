@@ -101,3 +101,62 @@ TEST(ClickPointOf, AimsAtTheCentreInTheNearestWindowedAncestor) {
         EXPECT_EQ(p.y, k.y) << c[k.index].name;
     }
 }
+
+namespace {
+
+// The menu as a form sends it after its controls.
+const char kMenuDump[] =
+    "0\tMainForm\tTMainForm\tSetup\t1\t1\t-\t0\t0\t800\t600\t1a2b\n"
+    "1\tBoardImage1\tTBoardImage\t\t1\t1\t-\t100\t130\t600\t264\t2c\n"
+    "1\tFile1\tTMenuItem\t&File\t1\t1\t0\t0\t0\t0\t0\t0\t256\n"
+    "2\tExit2\tTMenuItem\t&Exit\t1\t1\t0\t0\t0\t0\t0\t0\t257\n"
+    "1\tSettings1\tTMenuItem\t&Settings\t1\t1\t0\t0\t0\t0\t0\t0\t300\n"
+    "2\tBaudMultiplier1\tTMenuItem\t&Baud Multiplier\t1\t1\t1\t0\t0\t0\t0\t0\t301\n"
+    "2\tPortTermination1\tTMenuItem\t&Port Termination\t1\t0\t0\t0\t0\t0\t0\t0\t302\n"
+    "1\tEmpty1\tTMenuItem\t&Options\t1\t1\t0\t0\t0\t0\t0\t0\t303\n";
+
+}  // namespace
+
+TEST(MenuEntries, GiveEachItemItsPathStateAndCommand) {
+    std::vector<MenuEntry> m = MenuEntries(ParseInspectDump(kMenuDump));
+    struct Case { const char* name; const char* path; int level; bool checked, enabled, hasEntries; unsigned command; };
+    const Case kCases[] = {
+        {"File1", "File", 0, false, true, true, 256},
+        {"Exit2", "File/Exit", 1, false, true, false, 257},
+        {"Settings1", "Settings", 0, false, true, true, 300},
+        {"BaudMultiplier1", "Settings/Baud Multiplier", 1, true, true, false, 301},
+        {"PortTermination1", "Settings/Port Termination", 1, false, false, false, 302},
+        {"Empty1", "Options", 0, false, true, false, 303},
+    };
+    ASSERT_EQ(m.size(), std::size(kCases));
+    for (std::size_t i = 0; i < m.size(); ++i) {
+        const Case& c = kCases[i];
+        EXPECT_EQ(m[i].name, c.name);
+        EXPECT_EQ(m[i].path, c.path) << c.name;
+        EXPECT_EQ(m[i].level, c.level) << c.name;
+        EXPECT_EQ(m[i].checked, c.checked) << c.name;
+        EXPECT_EQ(m[i].enabled, c.enabled) << c.name;
+        EXPECT_EQ(m[i].hasEntries, c.hasEntries) << c.name;
+        EXPECT_EQ(m[i].command, c.command) << c.name;
+    }
+}
+
+TEST(MenuEntries, AreFoundByNameOrByPathIgnoringCaseAndHotkeys) {
+    std::vector<MenuEntry> m = MenuEntries(ParseInspectDump(kMenuDump));
+    const struct { const char* wanted; const char* found; } kCases[] = {
+        {"baudmultiplier1", "BaudMultiplier1"}, {"Settings/Baud Multiplier", "BaudMultiplier1"},
+        {"&Settings/&Port termination", "PortTermination1"}, {"file/exit", "Exit2"}, {"Exit", nullptr},
+        {"Settings/Nothing", nullptr},
+    };
+    for (const auto& c : kCases) {
+        const MenuEntry* e = FindMenuEntry(m, c.wanted);
+        EXPECT_EQ(e ? e->name : std::string("(none)"), c.found ? c.found : "(none)") << c.wanted;
+    }
+}
+
+TEST(MenuEntries, RefuseAnItemWithoutItsCommand) {
+    std::string dump = "0\tF\tTForm\t\t1\t1\t-\t0\t0\t1\t1\t1\n1\tFile1\tTMenuItem\t&File\t1\t1\t0\t0\t0\t0\t0\t0\n";
+    EXPECT_THROW((void)MenuEntries(ParseInspectDump(dump)), DumpError);
+    dump = "0\tF\tTForm\t\t1\t1\t-\t0\t0\t1\t1\t1\n1\tFile1\tTMenuItem\t&File\t1\t1\t0\t0\t0\t0\t0\t0\t12x\n";
+    EXPECT_THROW((void)MenuEntries(ParseInspectDump(dump)), DumpError);
+}

@@ -28,6 +28,13 @@
 //                                CAPTION<tab>TEXT<tab>BUTTON|BUTTON... (escaped)
 //   answer BUTTON                press a button of that box: its caption
 //                                without '&' (case ignored) or #ID
+//   menu                         the current window's menu items, one line
+//                                each: PATH<tab>NAME<tab>CHECKED<tab>ENABLED
+//   choose NAME|PATH             choose a menu item by component name or
+//                                caption path without '&' ("File/Exit")
+//   pointer NAME [DX DY]         move the real mouse pointer over the centre
+//                                of the control (shifted by DX, DY)
+//   pointer-at X Y               move it to that point of the screen
 //   close                        ask the current window to close (WM_CLOSE)
 //   wait-exit [SECS]             wait for the program to end; prints its exit code
 //   sleep MS                     pause
@@ -69,6 +76,13 @@ Ms Seconds(const Words& w, std::size_t i) {
 const std::string& Arg(const Words& w, std::size_t i, const char* what) {
     if (i >= w.size()) throw UsageError(std::string("missing ") + what);
     return w[i];
+}
+
+int Integer(const std::string& text) {
+    char* end = nullptr;
+    long n = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0') throw UsageError("bad number \"" + text + "\"");
+    return static_cast<int>(n);
 }
 
 UINT KeyCode(const std::string& name) {
@@ -120,6 +134,17 @@ public:
             if (b.size() > 1 && b[0] == '#') AnswerMessageBox(*m_box, std::atoi(b.c_str() + 1));
             else AnswerMessageBox(*m_box, b);
             m_box.reset();
+        } else if (cmd == "menu") {
+            for (const MenuEntry& e : Menu(CurrentWindow()))
+                std::cout << e.path << '\t' << e.name << '\t' << e.checked << '\t' << e.enabled << '\n';
+        } else if (cmd == "choose") {
+            ChooseMenu(CurrentWindow(), Arg(w, 1, "menu item"));
+        } else if (cmd == "pointer") {
+            std::vector<ControlInfo> controls = Inspect(CurrentWindow());
+            int dx = w.size() > 3 ? Integer(w[2]) : 0, dy = w.size() > 3 ? Integer(w[3]) : 0;
+            MovePointer(controls, Arg(w, 1, "control name"), dx, dy);
+        } else if (cmd == "pointer-at") {
+            MovePointerToScreen(Integer(Arg(w, 1, "x")), Integer(Arg(w, 2, "y")));
         } else if (cmd == "close") {
             CloseForm(CurrentWindow());
         } else if (cmd == "wait-exit") {

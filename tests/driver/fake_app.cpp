@@ -2,7 +2,9 @@
 // real programs: one top-level window that answers the inspection message
 // with a dump of fixed controls (two real windows, an EDIT and a BUTTON, and
 // windowless ones drawn by the form), shows a message box on a button click,
-// and reports what input reached it in its StatusLabel.
+// reports what input reached it in its StatusLabel, lists a small menu after
+// its controls (choosing "File/Say" posts its command) and shows in
+// PointerLabel where the mouse pointer last moved over it.
 //
 // Command line:
 //   --caption TEXT     window caption (default "Fake App")
@@ -21,6 +23,7 @@ namespace {
 
 constexpr int kAskId = 101;
 constexpr int kAgreeId = 102;
+constexpr int kSayCommand = 0x300;      // File/Say; File/Quiet (0x301) is disabled
 constexpr RECT kPanel = {10, 110, 210, 190};      // PathPanel, form client coordinates
 constexpr RECT kInner = {20, 30, 80, 60};         // InnerBox, relative to PathPanel
 constexpr char kNote[] = "Tab\there\r\nback\\slash";
@@ -32,6 +35,7 @@ struct AppState {
     int exitCode = 0;
     int innerClicks = 0, enterKeys = 0, enterChars = 0;
     std::string status = "ready";
+    std::string pointer = "none";
 } g;
 
 // The protocol's escaping, written here independently of the driver's
@@ -91,6 +95,10 @@ std::string BuildDump() {
     Line(d, 1, "HiddenButton", "TSpeedButton", "Hidden", false, false, "-", {300, 10, 380, 35}, nullptr);
     Line(d, 1, "ItemsList", "TListBox", "", true, true, "-", {220, 45, 380, 100}, nullptr,
          Escape("one\ntwo\tthree").c_str());
+    Line(d, 1, "PointerLabel", "TLabel", g.pointer, true, true, "-", {220, 200, 390, 220}, nullptr);
+    Line(d, 1, "File1", "TMenuItem", "&File", true, true, "0", {}, nullptr, "767");
+    Line(d, 2, "Say1", "TMenuItem", "&Say", true, true, "0", {}, nullptr, std::to_string(kSayCommand).c_str());
+    Line(d, 2, "Quiet1", "TMenuItem", "&Quiet", true, false, "1", {}, nullptr, "769");
     return d;
 }
 
@@ -139,6 +147,10 @@ LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     switch (msg) {
         case WM_COMMAND:
+            if (LOWORD(wp) == kSayCommand && HIWORD(wp) == 0 && lp == 0) {
+                SetStatus("menu:Say");
+                return 0;
+            }
             if (LOWORD(wp) == kAskId && HIWORD(wp) == BN_CLICKED) {
                 int r = MessageBoxA(h, "Proceed with\nthe test?", "Fake question", MB_YESNO | MB_ICONQUESTION);
                 SetStatus(r == IDYES ? "answer=Yes" : r == IDNO ? "answer=No" : "answer=" + std::to_string(r));
@@ -153,6 +165,9 @@ LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             else SetStatus("click at " + std::to_string(pt.x) + "," + std::to_string(pt.y));
             return 0;
         }
+        case WM_MOUSEMOVE:
+            g.pointer = std::to_string(static_cast<short>(LOWORD(lp))) + "," + std::to_string(static_cast<short>(HIWORD(lp)));
+            return 0;
         case WM_PAINT:
             Paint(h);
             return 0;
