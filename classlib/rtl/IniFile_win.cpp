@@ -17,7 +17,22 @@ TMemIniFile::TMemIniFile(std::string fileName) : m_fileName(std::move(fileName))
 }
 
 void TMemIniFile::UpdateFile() const {
+    // Written whole beside the file and moved over it only once complete: a
+    // write that fails (a full disk, an I/O error) leaves the old file, with
+    // what others recorded in it, as it was.
     const std::string text = Text();
-    TFileStream file(m_fileName, fmCreate);
-    if (!text.empty()) file.WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
+    const std::string temporary = m_fileName + ".tmp";
+    try {
+        TFileStream file(temporary, fmCreate);
+        if (!text.empty()) file.WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
+        if (!FlushFileBuffers(file.Handle())) throw EWriteError(std::string(rtlmsg::WriteError));
+    } catch (...) {
+        DeleteFileA(temporary.c_str());
+        throw;
+    }
+    if (!MoveFileExA(temporary.c_str(), m_fileName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = GetLastError();
+        DeleteFileA(temporary.c_str());
+        throw EFCreateError("Cannot create file \"" + m_fileName + "\". " + SysErrorMessage(error));
+    }
 }

@@ -58,7 +58,31 @@ TEST(MemIniFile, ASaveBlockedByAFolderRaisesEFCreateError) {
         EXPECT_NE(e.Message().find("Cannot create file \"" + path + "\""), std::string::npos) << e.Message();
     }
     EXPECT_TRUE(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(GetFileAttributesA((path + ".tmp").c_str()), INVALID_FILE_ATTRIBUTES) << "the temporary file stayed";
     RemoveDirectoryA(path.c_str());
+}
+
+// The file is shared by every package of a folder: a save that fails half-way
+// (here: its temporary file cannot be written) must leave the old file whole.
+TEST(MemIniFile, ASaveThatCannotWriteLeavesTheOldFileAsItWas) {
+    const std::string path = TempName("Kept.ini");
+    const std::string old = "[A File Log - X]\r\nsrc=C:\\X\\x.exe,1\r\n\r\n";
+    {
+        TFileStream f(path, fmCreate);
+        f.WriteBuffer(old.data(), static_cast<int32_t>(old.size()));
+    }
+    HANDLE held = CreateFileA((path + ".tmp").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    {
+        TMemIniFile ini(path);
+        ini.EraseSection("A File Log - X");
+        ini.WriteString("B File Log - Y", "src", "C:\\Y\\y.exe,2");
+        EXPECT_THROW(ini.UpdateFile(), EFCreateError);
+    }
+    EXPECT_EQ(FileBytes(path), old);
+    CloseHandle(held);
+    DeleteFileA((path + ".tmp").c_str());
+    DeleteFileA(path.c_str());
 }
 
 }  // namespace
