@@ -340,7 +340,7 @@ TEST_F(ScrubFilesTest, HeadIsAtMost80BytesAndAnUnreadableInfIsCannotOpenFile) {
         (void)SelectDriverFiles({P("long.inf")}, "ORVEX");
         ADD_FAILURE() << "an INF open for writing elsewhere was read";
     } catch (const EFOpenError& e) {
-        EXPECT_TRUE(e.Message().starts_with("Cannot open file \"" + P("long.inf") + "\"")) << e.Message();
+        EXPECT_TRUE(e.Message() == "Cannot open file " + P("long.inf")) << e.Message();
     }
     CloseHandle(lock);
 }

@@ -33,13 +33,11 @@ HANDLE OpenForMode(const std::string& fileName, uint16_t mode) {
     const unsigned access = mode & 0x000F;
     const unsigned share = (mode & 0x00F0) >> 4;
     if (access >= std::size(kAccessModes) || share >= std::size(kShareModes) || (mode & 0xFF00) != 0)
-        throw EFOpenError("Cannot open file \"" + fileName + "\". " + SysErrorMessage(ERROR_INVALID_PARAMETER));
+        throw EFOpenError("Cannot open file " + fileName);
     HANDLE h = CreateFileA(fileName.c_str(), kAccessModes[access], kShareModes[share], nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        throw EFOpenError("Cannot open file \"" + fileName + "\". " + SysErrorMessage(error));
-    }
+    // The text users are shown: the path alone, without the system's reason.
+    if (h == INVALID_HANDLE_VALUE) throw EFOpenError("Cannot open file " + fileName);
     return h;
 }
 

@@ -353,7 +353,7 @@ TEST_F(DropsweepTest, SurvivorsStayAndALockedLogStopsTheRunWithItsError) {
         u.Tick("PKL, C:\\KitL\\");
         Click(Inspect(u.Form()), "btnOK");
         MessageBoxInfo box = FindMessageBox(u.Proc(), kRunWait);
-        EXPECT_NE(box.text.find("Cannot open file \"C:\\KitL\\FileLog.ini\""), std::string::npos) << box.text;
+        EXPECT_NE(box.text.find("Cannot open file C:\\KitL\\FileLog.ini"), std::string::npos) << box.text;
         AnswerMessageBox(box, IDOK);
         WaitForControl(u.Form(), "btnOK", [](const ControlInfo& c) { return c.enabled; }, kRunWait, "enabled again");
         const std::vector<ControlInfo> c = Inspect(u.Form());
