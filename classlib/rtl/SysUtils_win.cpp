@@ -95,8 +95,9 @@ bool DirectoryExists(const std::string& dir) {
 bool ForceDirectories(const std::string& dir) {
     if (dir.empty()) throw EInOutError("Unable to create directory");
     const std::string d = ExcludeTrailingBackslash(dir);
-    // A drive ("C:") or share ("\\server\share") root is never ours to create.
-    if (d.size() < 3 || DirectoryExists(d) || ExtractFilePath(d) == d || ExtractFileDrive(d) == d) return true;
+    // A root ("\\", "C:", "\\\\server\\share") is never ours to create. Short
+    // relative names ("ab") are made like any other.
+    if (d.empty() || DirectoryExists(d) || ExtractFilePath(d) == d || ExtractFileDrive(d) == d) return true;
     // A relative name without a folder part has nothing above it to make.
     if (const std::string parent = ExtractFilePath(d); !parent.empty() && !ForceDirectories(parent)) return false;
     // Another process may have made it meanwhile: that is success too.

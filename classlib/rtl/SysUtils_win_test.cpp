@@ -87,11 +87,16 @@ TEST(ForceDirectories, MakesEveryMissingLevel) {
     EXPECT_EQ(GetCurrentDir(), root);
     EXPECT_TRUE(ForceDirectories("rel\\x"));
     EXPECT_TRUE(DirectoryExists(root + "\\rel\\x"));
+    // Short names are folders like any other.
+    for (const char* shortName : {"ab", "c", "d\\"}) {
+        EXPECT_TRUE(ForceDirectories(shortName)) << shortName;
+        EXPECT_TRUE(DirectoryExists(root + "\\" + ExcludeTrailingBackslash(shortName))) << shortName;
+    }
     EXPECT_TRUE(SetCurrentDir(cwd));
     EXPECT_FALSE(SetCurrentDir(root + "\\nothere"));
 
     EXPECT_TRUE(DeleteFileA((root + "\\file").c_str()));
-    for (const char* sub : {"\\rel\\x", "\\rel", "\\a\\b\\c", "\\a\\b", "\\a", ""})
+    for (const char* sub : {"\\rel\\x", "\\rel", "\\ab", "\\c", "\\d", "\\a\\b\\c", "\\a\\b", "\\a", ""})
         EXPECT_TRUE(RemoveDirectoryA((root + sub).c_str())) << root << sub;
 }
 
