@@ -187,3 +187,23 @@ TEST(ValueName, ShortDateBlankLongTimeAndNoTimeAtMidnight) {
 }
 
 }  // namespace
+
+namespace {
+
+// A second installation in the same second must not replace the first's value.
+TEST(InstallationValue, ATakenNameGetsTheNextFreeNumber) {
+    struct Case { std::set<std::string> taken; const char* want; };
+    const Case cases[] = {
+        {{}, "12/18/2026 1:02:03 AM"},
+        {{"12/18/2026 1:02:03 AM"}, "12/18/2026 1:02:03 AM (2)"},
+        {{"12/18/2026 1:02:03 AM", "12/18/2026 1:02:03 AM (2)"}, "12/18/2026 1:02:03 AM (3)"},
+        {{"12/18/2026 1:02:03 AM", "12/18/2026 1:02:03 AM (3)"}, "12/18/2026 1:02:03 AM (2)"},
+        {{"12/18/2026 1:02:03 AM (2)"}, "12/18/2026 1:02:03 AM"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FreeValueName("12/18/2026 1:02:03 AM",
+                                [&](const std::string& n) { return c.taken.count(n) > 0; }),
+                  c.want);
+}
+
+}  // namespace

@@ -40,6 +40,12 @@ TEST(FullTarget, RelativeFoldersAreExpandedAgainstTheCurrentFolderAndEmptyFails)
         {"\\Top", cwd.substr(0, 2) + "\\Top\\"},
     };
     for (const Case& c : cases) EXPECT_EQ(FullTargetFolder(c.caption), c.expected) << c.caption;
+    // A drive alone is its root, not the drive's current folder.
+    const std::string sub = TempFolder();
+    ASSERT_TRUE(SetCurrentDir(sub));
+    EXPECT_EQ(FullTargetFolder(sub.substr(0, 2)), sub.substr(0, 2) + "\\") << "from " << sub;
+    EXPECT_EQ(FullTargetFolder("C:"), "C:\\");
+    EXPECT_TRUE(SetCurrentDir(cwd));
     try {
         (void)FullTargetFolder("");
         ADD_FAILURE() << "an empty target was accepted";

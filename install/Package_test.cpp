@@ -177,6 +177,47 @@ TEST(PackageHeader, ACommaInThePackageNameIsACorruptPackage) {
     EXPECT_NO_THROW((void)ReadPackageHeader(vendorComma));
 }
 
+// Names the records cannot hold: the Start-menu folder, the log's section
+// and key, and the comma-separated registry value.
+TEST(PackageHeader, NamesTheRecordsCannotHoldAreRefusedAtStartUp) {
+    struct Case { std::string vendor, package; const char* want; };
+    const Case cases[] = {
+        {"ORVEX", "", "The package name \"\" is empty."},
+        {"", "BRDPK8", "The vendor word \"\" is empty."},
+        {"ORVEX", "BRD\r\nPK8", "The package name \"BRD\r\nPK8\" contains a control character."},
+        {"OR\tVEX", "BRDPK8", "The vendor word \"OR\tVEX\" contains a control character."},
+        {"ORVEX", "A=B", "The package name \"A=B\" contains \"=\", which the install log cannot hold in a name."},
+        {"OR=VEX", "B", "The vendor word \"OR=VEX\" contains \"=\", which the install log cannot hold in a name."},
+        {";ORVEX", "B", "The vendor word \";ORVEX\" starts with \";\", which the install log cannot hold."},
+        {"[ORVEX", "B", "The vendor word \"[ORVEX\" starts with \"[\", which the install log cannot hold."},
+        {"ORVEX", "[B]", "The package name \"[B]\" starts with \"[\", which the install log cannot hold."},
+        {"ORVEX", "A\\B", "The package name \"A\\B\" contains \"\\\", which no folder name may hold."},
+        {"ORVEX", "A/B", "The package name \"A/B\" contains \"/\", which no folder name may hold."},
+        {"ORVEX", "A:B", "The package name \"A:B\" contains \":\", which no folder name may hold."},
+        {"OR*VEX", "B", "The vendor word \"OR*VEX\" contains \"*\", which no folder name may hold."},
+        {"ORVEX", "A?B", "The package name \"A?B\" contains \"?\", which no folder name may hold."},
+        {"ORVEX", "A\"B", "The package name \"A\"B\" contains \"\"\", which no folder name may hold."},
+        {"ORVEX", "<B", "The package name \"<B\" contains \"<\", which no folder name may hold."},
+        {"ORVEX", "B>", "The package name \"B>\" contains \">\", which no folder name may hold."},
+        {"ORVEX", "A|B", "The package name \"A|B\" contains \"|\", which no folder name may hold."},
+        {"ORVEX", "A,B", "The package name \"A,B\" contains a comma."},
+        // Accepted: what a folder name and the log can hold.
+        {"ORVEX", "BRDPK8", nullptr},
+        {"OR,VEX", "B;[x] (2) - v1.0", nullptr},
+        {"A b", "\xC4\xD6 \x80", nullptr},
+    };
+    for (const Case& c : cases) {
+        TMemoryStream body = Body(Bytes().Str(c.vendor).Str(c.package).Int(0));
+        try {
+            (void)ReadPackageHeader(body);
+            EXPECT_EQ(c.want, nullptr) << c.vendor << " / " << c.package << ": accepted";
+        } catch (const PackageError& e) {
+            ASSERT_NE(c.want, nullptr) << c.vendor << " / " << c.package << ": " << e.Message();
+            EXPECT_EQ(e.Message(), c.want);
+        }
+    }
+}
+
 TEST(FileRecords, AreReadInOrderWithTheirLocationMode) {
     TMemoryStream body = Body(Bytes()
                                   .Str(Name(lmTarget, "WIN32\\Demo.exe")).Str(std::string_view("MZ\0data", 7)).Str("C:\\kit\\Demo.exe").Int(0x5A2B6C3D)

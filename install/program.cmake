@@ -9,3 +9,7 @@ kit_windows_gui(install_exe)
 # The progress bar drawn into a memory bitmap, pixel by pixel.
 kit_test(NAME install_win_test SOURCES TintProgresses_win_test.cpp InstallRun_win_test.cpp TintProgresses.cpp
          InstallRun.cpp Links.cpp LIBS classlib_ui install_rules ole32 shell32)
+
+# The records an installation leaves, through the run and the uninstaller's removal.
+kit_test(NAME install_records_win_test SOURCES InstallRecords_win_test.cpp InstallRun.cpp Links.cpp
+         LIBS classlib_ui install_rules uninstall_core ole32 shell32)

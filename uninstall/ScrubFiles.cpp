@@ -66,13 +66,14 @@ std::vector<std::string> LoggedPaths(const TMemIniFile& log, const std::string& 
 bool HoldsRuntime(const std::string& path) { return UpperCase(path).find("MSVBVM") != std::string::npos; }
 
 // The log is shared by every package of its folder: this package's section and
-// its "START" entry go; the file goes only when no package's section is left.
+// its "START" entry go; the file goes only when no other package's section and
+// no other "START" entry is left (a package without files has only the latter).
 // A log in a path holding "MSVBVM" is never touched, like every such path.
 void ReleaseLog(TMemIniFile& log, const std::string& section) {
     if (HoldsRuntime(log.FileName()) || !FileExists(log.FileName())) return;
     log.EraseSection(section);
     log.DeleteKey(std::string(kStartSection), section);
-    if (!HoldsPackageSection(log.ReadSections())) {
+    if (!HoldsPackageSection(log.ReadSections()) && log.ReadSection(std::string(kStartSection)).empty()) {
         DeleteFileA(log.FileName().c_str());
         return;
     }

@@ -161,6 +161,27 @@ std::vector<LoadErrorCase> LoadErrorCases() {
     comma.packageName = "E2E,PKG";
     add("package name with a comma", Installer(comma), "Load Error FFh",
         kBoxTextFF + "PackageError: The package name \"E2E,PKG\" contains a comma.");
+    // Names the log, the Start-menu folder or the registry value cannot hold.
+    struct Refused {
+        std::string vendor, package, why;
+    };
+    const Refused refused[] = {
+        {kVendor, "", "The package name \"\" is empty."},
+        {kVendor, "E2E\r\nPKG", "The package name \"E2E\r\nPKG\" contains a control character."},
+        {kVendor, "E2E=PKG", "The package name \"E2E=PKG\" contains \"=\", which the install log cannot hold in a name."},
+        {";E2EVND", kPackage, "The vendor word \";E2EVND\" starts with \";\", which the install log cannot hold."},
+        {"[E2EVND", kPackage, "The vendor word \"[E2EVND\" starts with \"[\", which the install log cannot hold."},
+        {kVendor, "E2E\\PKG", "The package name \"E2E\\PKG\" contains \"\\\", which no folder name may hold."},
+        {"E2E/VND", kPackage, "The vendor word \"E2E/VND\" contains \"/\", which no folder name may hold."},
+        {kVendor, "E2E?PKG", "The package name \"E2E?PKG\" contains \"?\", which no folder name may hold."},
+    };
+    for (const Refused& r : refused) {
+        packer::RawPackage p = Package();
+        p.vendor = r.vendor;
+        p.packageName = r.package;
+        add("refused names \"" + r.vendor + "\" / \"" + r.package + "\"", Installer(p), "Load Error FFh",
+            kBoxTextFF + "PackageError: " + r.why);
+    }
     return cases;
 }
 

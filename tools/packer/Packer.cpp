@@ -52,8 +52,11 @@ bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 }  // namespace
 
 void ValidatePackage(const PackageContents& contents) {
-    if (contents.packageName.find(',') != std::string::npos)
-        Fail("The package name " + Quoted(contents.packageName) + " contains a comma; install refuses such a package.");
+    try {
+        ValidateHeaderNames(contents.vendor, contents.packageName);
+    } catch (const PackageError& e) {
+        Fail(e.Message() + " Install refuses such a package.");
+    }
     for (size_t i = 0; i < contents.files.size(); ++i) {
         const PackFile& f = contents.files[i];
         if (!IsValidLocMode(f.locMode))

@@ -128,6 +128,11 @@ TEST(Pack, RefusesWhatInstallWouldRefuse) {
     struct Case { const char* what; PackageContents contents; const char* because; };
     const Case cases[] = {
         {"comma", {"V", "A,B", {}}, "The package name \"A,B\" contains a comma"},
+        {"empty package name", {"V", "", {}}, "The package name \"\" is empty."},
+        {"line break in the vendor word", {"V\r\nW", "P", {}}, "The vendor word \"V\r\nW\" contains a control"},
+        {"= in the package name", {"V", "A=B", {}}, "contains \"=\""},
+        {"leading ; in the vendor word", {";V", "P", {}}, "starts with \";\""},
+        {"slash in the package name", {"V", "A/B", {}}, "contains \"/\", which no folder name may hold."},
         {"mode 6", {"V", "P", {{lmTarget, "ok.txt", {}, "", 0}, {6, "x.txt", {}, "", 0}}}, "File 2 (\"x.txt\"): location mode 6"},
         {"dot-dot", {"V", "P", {{lmTarget, "..\\x.txt", {}, "", 0}}}, "File 1 (\"..\\x.txt\"): The file name"},
         {"drive", {"V", "P", {{lmTarget, "C:\\x.txt", {}, "", 0}}}, "\":\""},
