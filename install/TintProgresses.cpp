@@ -1,6 +1,45 @@
 // TTintProgress: drawing and the setters that decide when to repaint.
 #include "TintProgresses.h"
 
+#include "ui/FormReader.h"
+
+namespace {
+
+// An inherited property, set as the control classes set it.
+template <const char* kName>
+void Inherited(TComponent* c, const FormValue& v, TReader& r) {
+    TControl::ClassProps().Find(kName)->set(c, v, r);
+}
+
+TTintProgress* Bar(TComponent* c) { return static_cast<TTintProgress*>(c); }
+
+constexpr char kLeft[] = "Left", kTop[] = "Top", kWidth[] = "Width", kHeight[] = "Height", kAlign[] = "Align",
+               kAnchors[] = "Anchors", kColor[] = "Color", kEnabled[] = "Enabled", kHint[] = "Hint",
+               kVisible[] = "Visible", kMinWidth[] = "Constraints.MinWidth", kMinHeight[] = "Constraints.MinHeight",
+               kMaxWidth[] = "Constraints.MaxWidth", kMaxHeight[] = "Constraints.MaxHeight";
+
+}  // namespace
+
+const TPropTable& TTintProgress::ClassProps() {
+    static constexpr TEnumName kOrientations[] = {{"pbHorizontal", pbHorizontal}, {"pbVertical", pbVertical}};
+    static const TPropTable t(&TComponent::ClassProps(), {
+        {"Tint", [](TComponent* c, const FormValue& v, TReader& r) { Bar(c)->SetTint(TColor(r.Color(v))); }},
+        {"Min", [](TComponent* c, const FormValue& v, TReader& r) { Bar(c)->SetMin(r.Integer(v)); }},
+        {"Max", [](TComponent* c, const FormValue& v, TReader& r) { Bar(c)->SetMax(r.Integer(v)); }},
+        {"Orientation", [](TComponent* c, const FormValue& v, TReader& r) {
+             Bar(c)->SetOrientation(TProgressBarOrientation(r.Enum(v, kOrientations)));
+         }},
+        {"Position", [](TComponent* c, const FormValue& v, TReader& r) { Bar(c)->SetPosition(r.Integer(v)); }},
+        {"BorderWidth", [](TComponent* c, const FormValue& v, TReader& r) { Bar(c)->SetBorderWidth(r.Integer(v)); }},
+        {kLeft, Inherited<kLeft>}, {kTop, Inherited<kTop>}, {kWidth, Inherited<kWidth>},
+        {kHeight, Inherited<kHeight>}, {kAlign, Inherited<kAlign>}, {kAnchors, Inherited<kAnchors>},
+        {kColor, Inherited<kColor>}, {kEnabled, Inherited<kEnabled>}, {kHint, Inherited<kHint>},
+        {kMinWidth, Inherited<kMinWidth>}, {kMinHeight, Inherited<kMinHeight>}, {kMaxWidth, Inherited<kMaxWidth>},
+        {kMaxHeight, Inherited<kMaxHeight>}, {kVisible, Inherited<kVisible>},
+    });
+    return t;
+}
+
 TTintProgress::TTintProgress(TComponent* owner) : TGraphicControl(owner) {
     SetBounds(Left(), Top(), 150, GetSystemMetrics(SM_CYVSCROLL));
     SetTint(clBlue);

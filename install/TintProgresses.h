@@ -16,6 +16,13 @@ class TTintProgress : public TGraphicControl {
 public:
     explicit TTintProgress(TComponent* owner);
     const char* ClassName() const noexcept override { return "TTintProgress"; }
+    // What a form resource may set: the bar's own properties (defaults: Tint
+    // $FF0000, Orientation pbHorizontal, Position 0, BorderWidth 1; Min and
+    // Max always stored) and, of the inherited ones, the place, size, Align,
+    // Anchors, Color, Enabled, Hint, Constraints and Visible. No caption, font
+    // or click event: a bar shows none.
+    static const TPropTable& ClassProps();
+    const TPropTable& Props() const override { return ClassProps(); }
 
     // A system colour is stored as its current RGB value; assigning any
     // tint (the same one too) rebuilds the stops and repaints.

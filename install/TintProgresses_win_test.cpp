@@ -1,6 +1,7 @@
 // TTintProgress drawn into a memory bitmap: frame, background, fill width and
 // the row colours, read back pixel by pixel; and which setters repaint.
 #include "TintProgresses.h"
+#include "ui/FormReader.h"
 #include "ui/Forms.h"
 
 #include <gtest/gtest.h>
@@ -167,19 +168,35 @@ TEST(TintProgress, SettersClampAndSystemTintsResolve) {
     EXPECT_EQ(bar.Tint(), TColor(GetSysColor(COLOR_BTNFACE)));
 }
 
-TEST(TintProgress, OddRangesDrawWithoutFailing) {
+// Ranges without a scale (Max of 0 or below) show that something started:
+// one column; the widest range still never draws a bar that is not full as
+// full.
+TEST(TintProgress, OddRangesDrawOneColumnOrTheRoundedFill) {
     struct Case {
         int32_t min, max, position;
+        int filled;  // of the 28 interior columns
     };
-    const Case cases[] = {{-10, 0, -5}, {-100, -50, -60}, {INT32_MIN, INT32_MAX, INT32_MAX - 1}, {0, 0, 0}};
+    const Case cases[] = {{-10, 0, -5, 1},
+                          {-100, -50, -60, 1},
+                          {INT32_MIN, INT32_MAX, INT32_MAX - 1, 27},
+                          {INT32_MIN, INT32_MAX, INT32_MAX, 28},
+                          {0, 0, 0, 0},
+                          {5, 0, 3, 0}};
     for (const Case& c : cases) {
         TTintProgress bar(nullptr);
         bar.SetBounds(0, 0, 30, 17);
+        bar.SetColor(clBlack);
         bar.SetMin(c.min);
         bar.SetMax(c.max);
         bar.SetPosition(c.position);
         Bitmap b(30, 17);
-        EXPECT_NO_THROW(bar.PaintOn(b.Dc())) << c.min << " " << c.max << " " << c.position;
+        bar.PaintOn(b.Dc());
+        for (int row : {1, 8, 15}) {
+            EXPECT_EQ(FilledColumns(b, 1, 29, row), c.filled) << c.min << " " << c.max << " " << c.position;
+            // The fill starts at the first interior column, in the row's colour.
+            if (c.filled > 0) EXPECT_EQ(Hex(b.At(1, row)), Hex(b.At(c.filled, row))) << "row " << row;
+        }
+        EXPECT_EQ(Hex(b.At(1, 1)), Hex(c.filled > 0 ? 0xFF0000 : 0)) << c.min << " " << c.max << " " << c.position;
     }
 }
 
@@ -232,9 +249,9 @@ TEST(TintProgress, PaintIfChangedFollowsTheDrawnFillForEveryBorderWidth) {
     form.Show();
     struct Case {
         int border;
-        int interior;  // columns Paint fills across
+        int paints;  // the first drawing, then one per fill width from 1 column to the whole interior
     };
-    const Case cases[] = {{-1, 150}, {-3, 150}, {0, 150}, {1, 148}, {2, 146}};
+    const Case cases[] = {{-1, 1 + 150}, {-3, 1 + 150}, {0, 1 + 150}, {1, 1 + 148}, {2, 1 + 146}};
     for (const Case& c : cases) {
         CountingBar bar(nullptr);
         bar.SetParent(&form);
@@ -242,17 +259,68 @@ TEST(TintProgress, PaintIfChangedFollowsTheDrawnFillForEveryBorderWidth) {
         bar.SetBorderWidth(c.border);
         bar.SetMax(1000);
         bar.PaintIfChanged();
-        int expected = 1;
-        int last = FillColumns(0, 1000, 0, c.interior);
         for (int pos = 1; pos <= 1000; ++pos) {
             bar.SetPosition(pos);
             bar.PaintIfChanged();
-            const int now = FillColumns(0, 1000, pos, c.interior);
-            if (now != last) ++expected;
-            last = now;
         }
-        EXPECT_EQ(bar.paints, expected) << "BorderWidth " << c.border;
+        EXPECT_EQ(bar.paints, c.paints) << "BorderWidth " << c.border;
         bar.SetParent(nullptr);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class TBarForm : public TForm {
+public:
+    TBarForm() : TForm(nullptr) {}
+    const char* ClassName() const noexcept override { return "TBarForm"; }
+    const TPublished* Published() const noexcept override {
+        static const TPublished p = TPublished().Field("Bar", &TBarForm::Bar);
+        return &p;
+    }
+    TTintProgress* Bar = nullptr;
+};
+
+// A form resource may hold the bar: its own properties, the inherited ones it
+// shows, and nothing it has no use for.
+TEST(TintProgress, AFormResourceSetsItsPublishedPropertiesAndKeepsTheDefaults) {
+    RegisterClass<TTintProgress>("TTintProgress");
+    {
+        TBarForm form;
+        ReadComponentText(&form, "object BarForm: TBarForm\n object Bar: TTintProgress\n end\nend\n", "TBARFORM");
+        ASSERT_NE(form.Bar, nullptr);
+        EXPECT_EQ(form.Bar->Tint(), clBlue);
+        EXPECT_EQ(form.Bar->Max(), 100);
+        EXPECT_EQ(form.Bar->BorderWidth(), 1);
+        EXPECT_EQ(form.Bar->Orientation(), pbHorizontal);
+    }
+    {
+        TBarForm form;
+        ReadComponentText(&form,
+                          "object BarForm: TBarForm\n object Bar: TTintProgress\n  Left = 3\n  Top = 4\n"
+                          "  Width = 120\n  Height = 20\n  Tint = clRed\n  Min = 2\n  Max = 40\n  Position = 9\n"
+                          "  BorderWidth = 2\n  Orientation = pbVertical\n  Align = alBottom\n  Hint = 'h'\n"
+                          "  Visible = False\n end\nend\n",
+                          "TBARFORM");
+        ASSERT_NE(form.Bar, nullptr);
+        TTintProgress& bar = *form.Bar;
+        EXPECT_EQ(bar.Tint(), clRed);
+        EXPECT_EQ(bar.Stops()[4], TColor(0x000055));
+        EXPECT_EQ(bar.Min(), 2);
+        EXPECT_EQ(bar.Max(), 40);
+        EXPECT_EQ(bar.Position(), 9);
+        EXPECT_EQ(bar.BorderWidth(), 2);
+        EXPECT_EQ(bar.Orientation(), pbVertical);
+        EXPECT_EQ(bar.Align(), alBottom);
+        EXPECT_FALSE(bar.Visible());
+    }
+    for (const char* refused : {"Caption = 'x'", "Font.Height = -11", "OnClick = Nothing", "Tint = clNoSuchColour"}) {
+        TBarForm form;
+        const std::string text =
+            std::string("object BarForm: TBarForm\n object Bar: TTintProgress\n  ") + refused + "\n end\nend\n";
+        EXPECT_THROW(ReadComponentText(&form, text, "TBARFORM"), EReadError) << refused;
     }
 }
 
