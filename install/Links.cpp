@@ -8,6 +8,7 @@
 #include <shlobj.h>
 
 #include "InstallRules.h"
+#include "rtl/Handles.h"
 #include "ui/Forms.h"
 #include "rtl/SysUtils.h"
 
@@ -41,41 +42,6 @@ public:
     ComScope& operator=(const ComScope&) = delete;
 };
 
-// Releases one interface pointer.
-template <class I>
-class ComPtr {
-public:
-    ComPtr() = default;
-    ~ComPtr() {
-        if (m_p) m_p->Release();
-    }
-    ComPtr(const ComPtr&) = delete;
-    ComPtr& operator=(const ComPtr&) = delete;
-    I** Out() noexcept { return &m_p; }
-    void** OutVoid() noexcept { return reinterpret_cast<void**>(&m_p); }
-    I* operator->() const noexcept { return m_p; }
-
-private:
-    I* m_p = nullptr;
-};
-
-// A directory listing, closed when it goes.
-class FindHandle {
-public:
-    FindHandle(const std::string& pattern, WIN32_FIND_DATAA& found)
-        : m_h(FindFirstFileA(pattern.c_str(), &found)) {}
-    ~FindHandle() {
-        if (m_h != INVALID_HANDLE_VALUE) FindClose(m_h);
-    }
-    FindHandle(const FindHandle&) = delete;
-    FindHandle& operator=(const FindHandle&) = delete;
-    explicit operator bool() const noexcept { return m_h != INVALID_HANDLE_VALUE; }
-    bool Next(WIN32_FIND_DATAA& found) { return FindNextFileA(m_h, &found) != 0; }
-
-private:
-    HANDLE m_h;
-};
-
 // Puts MenuFolder back whichever way the sub-menu's links end.
 class MenuFolderScope {
 public:
@@ -106,10 +72,10 @@ std::string GetProgramsFolder(bool isNT) {
 
 void CreateShellLink(const std::string& target, const std::string& linkFile) {
     ComScope com;
-    ComPtr<IShellLinkA> link;
+    TComPtr<IShellLinkA> link;
     Check(CoCreateInstance(kClsidShellLink, nullptr, CLSCTX_INPROC_SERVER, kIidShellLinkA, link.OutVoid()),
           "Creating the shell link object");
-    ComPtr<IPersistFile> file;
+    TComPtr<IPersistFile> file;
     Check(link->QueryInterface(kIidPersistFile, file.OutVoid()), "IPersistFile");
     Check(link->SetDescription(""), "SetDescription");
     // S_FALSE (a target that does not exist yet) is success.
@@ -136,7 +102,7 @@ void AddStartMenuLink(const TInstallState& state, const std::string& target, con
 void AddSampleFolderLinks(TInstallState& state, const std::string& dir, const std::string& subMenu) {
     MenuFolderScope scope(state.MenuFolder, subMenu);
     WIN32_FIND_DATAA found{};
-    FindHandle list(dir + "*.*", found);
+    TFindHandle list(FindFirstFileA((dir + "*.*").c_str(), &found));
     if (!list) return;
     do {
         const std::string name = found.cFileName;
@@ -144,12 +110,12 @@ void AddSampleFolderLinks(TInstallState& state, const std::string& dir, const st
             continue;
         if (name.empty() || name[0] == '.') continue;
         AddStartMenuLink(state, dir + name, name);
-    } while (list.Next(found));
+    } while (FindNextFileA(list.Get(), &found));
 }
 
 void AddTargetFolderLinks(TInstallState& state, const std::string& target) {
     WIN32_FIND_DATAA found{};
-    FindHandle list(target + "*.*", found);
+    TFindHandle list(FindFirstFileA((target + "*.*").c_str(), &found));
     if (!list) return;
     do {
         const std::string name = found.cFileName;
@@ -162,5 +128,5 @@ void AddTargetFolderLinks(TInstallState& state, const std::string& target) {
         } else if (const auto linkName = LinkNameFor(name, state.VendorName)) {
             AddStartMenuLink(state, target + name, *linkName);
         }
-    } while (list.Next(found));
+    } while (FindNextFileA(list.Get(), &found));
 }

@@ -11,6 +11,7 @@
 #include "../demos/irq/CardLibraries.h"
 #include "ControlChannel.h"
 #include "Simulation.h"
+#include "rtl/Handles.h"
 
 extern "C" {
 uint16_t __cdecl SimInPortB(uint32_t Port);
@@ -36,12 +37,11 @@ std::string ModuleFolder() {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& text) {
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return false;
+    TFileHandle f(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!f) return false;
     char buffer[4096];
     DWORD got = 0;
-    while (ReadFile(f, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
-    CloseHandle(f);
+    while (ReadFile(f.Get(), buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
     return true;
 }
 
@@ -50,7 +50,7 @@ void Complain(const std::string& text) {
 }
 
 CardSimulation& Sim() {
-    EnterCriticalSection(&g_createLock);
+    TLock lock(g_createLock);
     if (!g_sim) {
         const std::string folder = ModuleFolder();
         SimConfig config = BuiltInConfig();
@@ -77,7 +77,6 @@ CardSimulation& Sim() {
             }
         }
     }
-    LeaveCriticalSection(&g_createLock);
     return *g_sim;
 }
 

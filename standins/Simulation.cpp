@@ -1,6 +1,8 @@
 // The simulated cards; see Simulation.h for the model.
 #include "Simulation.h"
 
+#include "rtl/Handles.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -8,17 +10,6 @@
 #include <sstream>
 
 namespace {
-
-class Lock {
-public:
-    explicit Lock(CRITICAL_SECTION& cs) : m_cs(cs) { EnterCriticalSection(&m_cs); }
-    ~Lock() { LeaveCriticalSection(&m_cs); }
-    Lock(const Lock&) = delete;
-    Lock& operator=(const Lock&) = delete;
-
-private:
-    CRITICAL_SECTION& m_cs;
-};
 
 std::string Hex(uint32_t v) {
     char b[16];
@@ -65,17 +56,16 @@ void CardSimulation::Log(const std::string& line) {
     m_journal.push_back(line);
     if (m_journalPath.empty()) return;
     // Opened per line so the journal is complete whenever the program ends.
-    HANDLE f = CreateFileA(m_journalPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return;
+    TFileHandle f(CreateFileA(m_journalPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!f) return;
     const std::string text = line + "\r\n";
     DWORD written = 0;
-    WriteFile(f, text.data(), DWORD(text.size()), &written, nullptr);
-    CloseHandle(f);
+    WriteFile(f.Get(), text.data(), DWORD(text.size()), &written, nullptr);
 }
 
 std::vector<std::string> CardSimulation::Journal() {
-    Lock lock(m_lock);
+    TLock lock(m_lock);
     Update();
     return m_journal;
 }
@@ -103,14 +93,14 @@ void CardSimulation::Expire(int32_t index, Card& c) {
 }
 
 int32_t CardSimulation::GetNumCards() {
-    Lock lock(m_lock);
+    TLock lock(m_lock);
     Log("GetNumCards() = " + std::to_string(m_cards.size()));
     return int32_t(m_cards.size());
 }
 
 uint32_t CardSimulation::QueryCardInfo(int32_t card, uint32_t* deviceId, uint32_t* base, uint32_t* nameSize,
                                        char* name) {
-    Lock lock(m_lock);
+    TLock lock(m_lock);
     Card* c = Find(card);
     const std::string call = "QueryCardInfo(" + std::to_string(card) + ")";
     if (!c || c->config.queryFails || !deviceId || !base || !nameSize || !name) {
@@ -139,12 +129,12 @@ uint32_t CardSimulation::BlockingWait(int32_t card, Pending kind, uint32_t ppis,
     std::shared_ptr<Wait> wait;
     DWORD delay = 0;
     {
-        Lock lock(m_lock);
+        TLock lock(m_lock);
         if (Card* c = Find(card)) delay = c->config.waitDelayMs;
     }
     if (delay) Sleep(delay);  // the caller is inside the library, not yet waiting
     {
-        Lock lock(m_lock);
+        TLock lock(m_lock);
         Update();
         Card* c = Find(card);
         DWORD refusal = 0;
@@ -169,7 +159,7 @@ uint32_t CardSimulation::BlockingWait(int32_t card, Pending kind, uint32_t ppis,
         Log(call + " waiting");
     }
     WaitForSingleObject(wait->done, INFINITE);
-    Lock lock(m_lock);
+    TLock lock(m_lock);
     CloseHandle(wait->done);
     wait->done = nullptr;
     if (wait->result && data) std::memcpy(data, wait->data, size_t(3) * std::min<uint32_t>(ppis, 2));
@@ -198,7 +188,7 @@ void CardSimulation::Complete(Card& c, uint32_t result, DWORD error) {
 }
 
 uint32_t CardSimulation::AbortRequest(int32_t card) {
-    Lock lock(m_lock);
+    TLock lock(m_lock);
     Update();
     Card* c = Find(card);
     uint32_t r = 0;
@@ -214,7 +204,7 @@ uint32_t CardSimulation::AbortRequest(int32_t card) {
 }
 
 uint32_t CardSimulation::WDGInit(int32_t card) {
-    Lock lock(m_lock);
+    TLock lock(m_lock);
     Card* c = Find(card);
     const uint32_t r = c && c->config.isWatchdog ? 1 : 0;
     if (r) {
@@ -227,7 +217,7 @@ uint32_t CardSimulation::WDGInit(int32_t card) {
 }
 
 uint32_t CardSimulation::WDGHandleIRQ(int32_t card, uint32_t action) {
-    Lock lock(m_lock);
+    TLock lock(m_lock);
     Update();
     Card* c = Find(card);
     uint32_t r = 0;
@@ -241,7 +231,7 @@ uint32_t CardSimulation::WDGHandleIRQ(int32_t card, uint32_t action) {
 }
 
 double CardSimulation::WDGSetTimeout(int32_t card, double milliseconds, double mhzClockRate) {
-    Lock lock(m_lock);
+    TLock lock(m_lock);
     Update();
     Card* c = Find(card);
     double actual = 0;
@@ -257,7 +247,7 @@ double CardSimulation::WDGSetTimeout(int32_t card, double milliseconds, double m
 }
 
 uint32_t CardSimulation::WDGStart(int32_t card) {
-    Lock lock(m_lock);
+    TLock lock(m_lock);
     Update();
     Card* c = Find(card);
     uint32_t r = 0;
@@ -272,7 +262,7 @@ uint32_t CardSimulation::WDGStart(int32_t card) {
 }
 
 uint32_t CardSimulation::WDGStop(int32_t card) {
-    Lock lock(m_lock);
+    TLock lock(m_lock);
     Update();
     Card* c = Find(card);
     uint32_t r = 0;
@@ -285,7 +275,7 @@ uint32_t CardSimulation::WDGStop(int32_t card) {
 }
 
 uint32_t CardSimulation::WDGPet(int32_t card) {
-    Lock lock(m_lock);
+    TLock lock(m_lock);
     Update();
     Card* c = Find(card);
     uint32_t r = 0;
@@ -298,7 +288,7 @@ uint32_t CardSimulation::WDGPet(int32_t card) {
 }
 
 double CardSimulation::WDGReadTemp(int32_t card) {
-    Lock lock(m_lock);
+    TLock lock(m_lock);
     Card* c = Find(card);
     const double t = c ? c->config.tempF : 0.0;
     Log("WDGReadTemp(" + std::to_string(card) + ") = " + Real(t));
@@ -306,7 +296,7 @@ double CardSimulation::WDGReadTemp(int32_t card) {
 }
 
 uint32_t CardSimulation::WDGReadStatus(int32_t card) {
-    Lock lock(m_lock);
+    TLock lock(m_lock);
     Card* c = Find(card);
     const uint32_t s = c ? c->config.status : 0;
     Log("WDGReadStatus(" + std::to_string(card) + ") = " + Hex(s));
@@ -314,14 +304,14 @@ uint32_t CardSimulation::WDGReadStatus(int32_t card) {
 }
 
 uint32_t CardSimulation::EmergencyReboot() {
-    Lock lock(m_lock);
+    TLock lock(m_lock);
     const uint32_t r = m_config.rebootRefused ? 0 : 1;
     Log("EmergencyReboot() = " + std::to_string(r) + (r ? " (simulated: nothing restarts)" : ""));
     return r;
 }
 
 uint16_t CardSimulation::InPortB(uint32_t port) {
-    Lock lock(m_lock);
+    TLock lock(m_lock);
     Update();
     uint16_t v = 0xFF;
     if (m_config.portDriverMissing) {
@@ -337,7 +327,7 @@ uint16_t CardSimulation::InPortB(uint32_t port) {
 }
 
 uint16_t CardSimulation::OutPortB(uint32_t port, uint8_t value) {
-    Lock lock(m_lock);
+    TLock lock(m_lock);
     Log("OutPortB(" + Hex(port) + ", " + Hex(value) + ")");
     return 0;
 }
@@ -348,7 +338,7 @@ std::string CardSimulation::Deliver(int32_t card, uint32_t result, DWORD error, 
     const DWORD start = GetTickCount();
     for (;;) {
         {
-            Lock lock(m_lock);
+            TLock lock(m_lock);
             Card* c = Find(card);
             if (!c) return "error: no card " + std::to_string(card);
             if (c->pending == Pending::Wait || c->pending == Pending::COSWait) {
@@ -358,7 +348,7 @@ std::string CardSimulation::Deliver(int32_t card, uint32_t result, DWORD error, 
             }
         }
         if (GetTickCount() - start >= boundMs) {
-            Lock lock(m_lock);
+            TLock lock(m_lock);
             Log("interrupt on card " + std::to_string(card) + " lost: no wait");
             return "error: no wait pending";
         }
@@ -394,7 +384,7 @@ std::string CardSimulation::Command(std::string_view line) {
         unsigned v;
         while (count < 6 && (in >> std::hex >> v)) bytes[count++] = uint8_t(v);
         {
-            Lock lock(m_lock);
+            TLock lock(m_lock);
             Card* c = Find(*n);
             if (!c) return "error: no card " + std::to_string(*n);
             std::memcpy(c->latched, bytes, sizeof bytes);
@@ -406,7 +396,7 @@ std::string CardSimulation::Command(std::string_view line) {
         if (!(in >> code) || code == 0) return "error: error code expected";
         return Deliver(*n, 0, code, bound(2000));
     }
-    Lock lock(m_lock);
+    TLock lock(m_lock);
     Update();
     Card* c = Find(*n);
     if (!c) return "error: no card " + std::to_string(*n);

@@ -8,28 +8,12 @@
 #include "rtl/IniFile.h"
 #include "rtl/Registry.h"
 #include "rtl/Stream.h"
+#include "rtl/Handles.h"
 #include "rtl/SysUtils.h"
 
 namespace scrub {
 
 namespace {
-
-// One open directory search; closed however the walk ends.
-class FindHandle {
-public:
-    FindHandle(const std::string& pattern, WIN32_FIND_DATAA& data) noexcept
-        : m_h(FindFirstFileA(pattern.c_str(), &data)) {}
-    ~FindHandle() {
-        if (m_h != INVALID_HANDLE_VALUE) FindClose(m_h);
-    }
-    FindHandle(const FindHandle&) = delete;
-    FindHandle& operator=(const FindHandle&) = delete;
-    explicit operator bool() const noexcept { return m_h != INVALID_HANDLE_VALUE; }
-    bool Next(WIN32_FIND_DATAA& data) noexcept { return FindNextFileA(m_h, &data) != 0; }
-
-private:
-    HANDLE m_h;
-};
 
 struct Entry {
     std::string name;
@@ -42,11 +26,11 @@ struct Entry {
 std::vector<Entry> ListFolder(const std::string& folder) {
     std::vector<Entry> entries;
     WIN32_FIND_DATAA data;
-    FindHandle find(folder + "*.*", data);
+    TFindHandle find(FindFirstFileA((folder + "*.*").c_str(), &data));
     if (!find) return entries;
     do {
         entries.push_back({data.cFileName, data.dwFileAttributes});
-    } while (find.Next(data));
+    } while (FindNextFileA(find.Get(), &data));
     return entries;
 }
 
@@ -196,7 +180,7 @@ std::vector<std::string> ListDriverCandidates(const std::string& root) {
     std::string current = IncludeTrailingBackslash(root);
     for (;;) {
         WIN32_FIND_DATAA data;
-        FindHandle find(current + "*.*", data);
+        TFindHandle find(FindFirstFileA((current + "*.*").c_str(), &data));
         if (find) {
             do {
                 const std::string name = data.cFileName;
@@ -207,7 +191,7 @@ std::vector<std::string> ListDriverCandidates(const std::string& root) {
                 } else if (sweep::IsCandidateName(name)) {
                     found.push_back(current + name);
                 }
-            } while (find.Next(data));
+            } while (FindNextFileA(find.Get(), &data));
         }
         if (pending.empty()) return found;
         current = std::move(pending.back());

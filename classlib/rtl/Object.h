@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 class TObject {
 public:
@@ -26,3 +27,13 @@ public:
         return true;
     }
 };
+
+// Calls an event handler (a std::function) through a copy: a handler may
+// replace or clear itself while it runs, and the running one must outlive
+// that. An empty handler is not called.
+template <class Handler, class... Args>
+void CallEvent(const Handler& handler, Args&&... args) {
+    if (!handler) return;
+    Handler running = handler;
+    running(std::forward<Args>(args)...);
+}

@@ -1,28 +1,9 @@
 // TRegistry over the advapi32 registry calls (ANSI).
 #include "rtl/Registry.h"
 
+#include "rtl/Handles.h"
+
 namespace {
-
-// A key handle we opened ourselves; closed when it goes.
-class OwnedKey {
-public:
-    OwnedKey() = default;
-    ~OwnedKey() {
-        if (m_key) RegCloseKey(m_key);
-    }
-    OwnedKey(const OwnedKey&) = delete;
-    OwnedKey& operator=(const OwnedKey&) = delete;
-    HKEY* Out() noexcept { return &m_key; }
-    HKEY Get() const noexcept { return m_key; }
-    HKEY Release() noexcept {
-        HKEY k = m_key;
-        m_key = nullptr;
-        return k;
-    }
-
-private:
-    HKEY m_key = nullptr;
-};
 
 bool IsPredefined(HKEY key) noexcept {
     // The predefined roots are the values with the top bit set.
@@ -56,7 +37,7 @@ std::vector<std::string> EnumNames(HKEY key, bool values) {
 
 bool DeleteTree(HKEY base, const std::string& path) {
     {
-        OwnedKey key;
+        TRegKey key;
         if (RegOpenKeyExA(base, path.c_str(), 0, KEY_ALL_ACCESS, key.Out()) != ERROR_SUCCESS) return false;
         // The system deletes only leaf keys: the subkeys go first.
         for (const std::string& sub : EnumNames(key.Get(), false))
@@ -103,7 +84,7 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
     std::string relative;
     const HKEY base = BaseKey(key, relative);
     const std::string path = FullPath(key);
-    OwnedKey opened;
+    TRegKey opened;
     LONG rc;
     if (canCreate && !relative.empty())
         rc = RegCreateKeyExA(base, relative.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, m_access, nullptr,
@@ -119,7 +100,7 @@ bool TRegistry::OpenKeyReadOnly(const std::string& key) {
     std::string relative;
     const HKEY base = BaseKey(key, relative);
     const std::string path = FullPath(key);
-    OwnedKey opened;
+    TRegKey opened;
     if (RegOpenKeyExA(base, relative.c_str(), 0, KEY_READ, opened.Out()) != ERROR_SUCCESS) return false;
     Open(opened.Release(), path);
     return true;
@@ -187,7 +168,7 @@ bool TRegistry::DeleteValue(const std::string& name) {
 bool TRegistry::KeyExists(const std::string& key) {
     std::string relative;
     const HKEY base = BaseKey(key, relative);
-    OwnedKey probe;
+    TRegKey probe;
     return RegOpenKeyExA(base, relative.c_str(), 0, KEY_READ, probe.Out()) == ERROR_SUCCESS;
 }
 

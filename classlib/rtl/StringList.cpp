@@ -248,7 +248,7 @@ void TStringList::SetSorted(bool sorted) {
 void TStringList::SetUpdateState(bool updating) {
     if (!updating && m_changedWhileUpdating) {
         m_changedWhileUpdating = false;
-        if (OnChange) OnChange(this);
+        CallEvent(OnChange, this);
     }
 }
 
@@ -257,5 +257,5 @@ void TStringList::Changed() {
         m_changedWhileUpdating = true;
         return;
     }
-    if (OnChange) OnChange(this);
+    CallEvent(OnChange, this);
 }

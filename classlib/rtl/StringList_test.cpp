@@ -2,6 +2,9 @@
 // "name=value" lines, sorted lists, index checks and change notification.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "rtl/StringList.h"
 
 namespace {
@@ -184,6 +187,21 @@ TEST(StringListChange, OnChangeRunsOncePerOutermostUpdate) {
     list.BeginUpdate();
     list.EndUpdate();  // nothing changed: nothing told
     EXPECT_EQ(changes, 3);
+}
+
+TEST(StringListChange, AHandlerThatReplacesItselfStillHasWhatItCaptured) {
+    TStringList list;
+    std::vector<std::string> seen;
+    // Long enough to live on the heap: reading it after it was freed is
+    // what the sanitizers catch.
+    const std::string name(64, 'n');
+    list.OnChange = [&list, &seen, name](TObject*) {
+        list.OnChange = [&seen](TObject*) { seen.push_back("second"); };
+        seen.push_back(name);
+    };
+    list.Add("a");
+    list.Add("b");
+    EXPECT_EQ(seen, (std::vector<std::string>{std::string(64, 'n'), "second"}));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 // The header stays free of <windows.h>; handles are kept as void*.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -98,12 +99,11 @@ private:
 
     void* m_handle = nullptr;
     uint32_t m_threadId = 0;
-    // Written by the thread that owns the object before the worker starts,
-    // or by the worker alone afterwards; read by anyone (flags only).
-    volatile bool m_suspended = true;
-    volatile bool m_terminated = false;
-    volatile bool m_finished = false;
-    volatile bool m_skipExecute = false;
+    // Shared between the owning thread and the worker.
+    std::atomic<bool> m_suspended{true};
+    std::atomic<bool> m_terminated{false};
+    std::atomic<bool> m_finished{false};
+    std::atomic<bool> m_skipExecute{false};
     bool m_createSuspended = true;
     bool m_freeOnTerminate = false;
     int32_t m_returnValue = 0;

@@ -8,6 +8,8 @@
 
 #include <deque>
 
+#include "rtl/Handles.h"
+
 namespace {
 
 constexpr UINT kSyncMessage = WM_APP + 0x3A1;
@@ -61,20 +63,22 @@ LRESULT CALLBACK SyncWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept {
 void EnsureWindow() {
     SyncState& s = State();
     if (!OnMainThread()) return;
-    EnterCriticalSection(&s.lock);
-    const bool need = !s.window && !s.shutDown;
-    LeaveCriticalSection(&s.lock);
-    if (!need) return;
+    {
+        TLock lock(s.lock);
+        if (s.window || s.shutDown) return;
+    }
     WNDCLASSA wc{};
     wc.lpfnWndProc = SyncWndProc;
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "TThreadSyncWindow";
     RegisterClassA(&wc);  // fails harmlessly when already registered
     HWND w = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
-    EnterCriticalSection(&s.lock);
-    s.window = w;
-    const bool pending = !s.queue.empty();
-    LeaveCriticalSection(&s.lock);
+    bool pending;
+    {
+        TLock lock(s.lock);
+        s.window = w;
+        pending = !s.queue.empty();
+    }
     if (w && pending) PostMessageA(w, kSyncMessage, 0, 0);
 }
 
@@ -129,7 +133,7 @@ uint32_t TThread::WaitFor() {
 }
 
 void TThread::DoTerminate() {
-    if (OnTerminate) Synchronize([this] { OnTerminate(this); });
+    if (OnTerminate) Synchronize([this] { CallEvent(OnTerminate, this); });
 }
 
 unsigned __stdcall TThread::ThreadProc(void* self) {
@@ -161,23 +165,21 @@ bool TThread::Synchronize(TThread*, const std::function<void()>& call) {
         return true;
     }
     SyncState& s = State();
+    TKernelHandle done(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    if (!done) throw EThread("Synchronize: cannot create an event");
     SyncRequest r;
     r.call = &call;
-    r.done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    if (!r.done) throw EThread("Synchronize: cannot create an event");
-    EnterCriticalSection(&s.lock);
-    if (s.shutDown) {
-        LeaveCriticalSection(&s.lock);
-        CloseHandle(r.done);
-        return false;
+    r.done = done.Get();
+    HWND w;
+    {
+        TLock lock(s.lock);
+        if (s.shutDown) return false;
+        s.queue.push_back(&r);
+        w = s.window;
     }
-    s.queue.push_back(&r);
-    HWND w = s.window;
-    LeaveCriticalSection(&s.lock);
     SetEvent(s.queued);
     if (w) PostMessageA(w, kSyncMessage, 0, 0);
     WaitForSingleObject(r.done, INFINITE);
-    CloseHandle(r.done);
     if (r.error) std::rethrow_exception(r.error);
     return r.ran;
 }
@@ -186,20 +188,21 @@ bool TThread::CheckSynchronize(uint32_t timeoutMs) {
     if (!OnMainThread()) return false;
     EnsureWindow();
     SyncState& s = State();
-    EnterCriticalSection(&s.lock);
-    const bool empty = s.queue.empty();
-    LeaveCriticalSection(&s.lock);
+    bool empty;
+    {
+        TLock lock(s.lock);
+        empty = s.queue.empty();
+    }
     if (empty && timeoutMs) WaitForSingleObject(s.queued, timeoutMs);
     bool ranOne = false;
     for (;;) {
-        EnterCriticalSection(&s.lock);
-        if (s.queue.empty()) {
-            LeaveCriticalSection(&s.lock);
-            return ranOne;
+        SyncRequest* r;
+        {
+            TLock lock(s.lock);
+            if (s.queue.empty()) return ranOne;
+            r = s.queue.front();
+            s.queue.pop_front();
         }
-        SyncRequest* r = s.queue.front();
-        s.queue.pop_front();
-        LeaveCriticalSection(&s.lock);
         try {
             (*r->call)();
             r->ran = true;
@@ -213,13 +216,14 @@ bool TThread::CheckSynchronize(uint32_t timeoutMs) {
 
 void TThread::ShutdownSynchronize() noexcept {
     SyncState& s = State();
-    EnterCriticalSection(&s.lock);
-    s.shutDown = true;
-    for (SyncRequest* r : s.queue) SetEvent(r->done);
-    s.queue.clear();
-    HWND w = s.window;
-    s.window = nullptr;
-    LeaveCriticalSection(&s.lock);
+    HWND w;
+    {
+        TLock lock(s.lock);
+        s.shutDown = true;
+        for (SyncRequest* r : s.queue) SetEvent(r->done);
+        s.queue.clear();
+        w = std::exchange(s.window, nullptr);
+    }
     if (w && OnMainThread()) DestroyWindow(w);
 }
 

@@ -75,9 +75,19 @@ TEST(TThread, ANonSuspendedThreadStartsWhenMadeWithCreate) {
 }
 
 TEST(TThread, ANeverStartedThreadIsDestroyedWithoutRunning) {
-    auto* t = new Reporter(true);
-    delete t;  // must not hang and must not run Execute
-    SUCCEED();
+    // The flags live outside the object: after delete only they can tell.
+    struct Marker : TThread {
+        std::atomic<bool>& ran;
+        explicit Marker(std::atomic<bool>& r) : TThread(true), ran(r) {}
+        void Execute() override { ran = true; }
+    };
+    std::atomic<bool> executed{false};
+    bool terminated = false;
+    auto* t = new Marker(executed);
+    t->OnTerminate = [&](TObject*) { terminated = true; };
+    delete t;  // waits for the thread's end, so the flags are final
+    EXPECT_FALSE(executed) << "Execute ran for a thread that was never started";
+    EXPECT_FALSE(terminated);
 }
 
 TEST(TThread, FreeOnTerminateReleasesTheThreadAfterOnTerminateRanOnTheMainThread) {
@@ -120,9 +130,21 @@ TEST(TThread, CheckSynchronizeWaitsUpToItsBoundForAReport) {
     EXPECT_TRUE(PumpUntil([&] { return TThread::CheckSynchronize(50) || !t.ranOn.empty(); }));
     (void)t.WaitFor();
     EXPECT_EQ(t.ranOn.size(), 1u);
-    const DWORD start = GetTickCount();
-    EXPECT_FALSE(TThread::CheckSynchronize(100));
-    EXPECT_GE(GetTickCount() - start, 90u);
+    EXPECT_FALSE(TThread::CheckSynchronize(100)) << "nothing was reported";
+
+    // A report that comes while CheckSynchronize waits is run by that call.
+    struct Late : Reporter {
+        using Reporter::Reporter;
+        void Execute() override {
+            Sleep(200);
+            Reporter::Execute();
+        }
+    } late(true);
+    late.reports = 1;
+    late.Start();
+    EXPECT_TRUE(TThread::CheckSynchronize(10000)) << "the wait ended before the report came";
+    EXPECT_EQ(late.ranOn.size(), 1u);
+    (void)late.WaitFor();
 }
 
 TEST(TCriticalSection, KeepsCountersExact) {

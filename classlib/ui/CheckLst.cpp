@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "rtl/Handles.h"
+
 namespace {
 constexpr int kBoxSize = 13;
 }
@@ -20,12 +22,11 @@ void TCheckListBox::InitializeWnd() {
     TCustomListBox::InitializeWnd();
     if (m_itemHeight <= 0) {
         // Tall enough for the font and for the box.
-        HDC dc = GetDC(m_handle);
-        HGDIOBJ old = SelectObject(dc, m_font.Handle());
+        TWindowDC dc(m_handle);
+        HGDIOBJ old = SelectObject(dc.Get(), m_font.Handle());
         TEXTMETRICA tm{};
-        GetTextMetricsA(dc, &tm);
-        SelectObject(dc, old);
-        ReleaseDC(m_handle, dc);
+        GetTextMetricsA(dc.Get(), &tm);
+        SelectObject(dc.Get(), old);
         SendMessageA(m_handle, LB_SETITEMHEIGHT, 0, std::max(int(tm.tmHeight) + 2, kBoxSize + 2));
     }
 }
@@ -43,7 +44,7 @@ void TCheckListBox::InvalidateItem(int index) {
 
 void TCheckListBox::Toggle(int index) {
     SetChecked(index, !Checked(index));
-    if (OnClickCheck) OnClickCheck(this);
+    CallEvent(OnClickCheck, this);
 }
 
 LRESULT TCheckListBox::WndProc(UINT msg, WPARAM wp, LPARAM lp) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "rtl/Handles.h"
 #include "ui/Forms.h"
 
 namespace {
@@ -193,7 +194,7 @@ void TControl::SetParentFont(bool v) {
 }
 
 void TControl::Click() {
-    if (OnClick) OnClick(this);
+    CallEvent(OnClick, this);
 }
 
 void TControl::Invalidate() {
@@ -209,19 +210,19 @@ void TControl::Repaint() {
 
 void TControl::MouseDown(TMouseButton button, unsigned shift, int x, int y) {
     if (button == mbLeft) m_mouseDown = true;
-    if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+    CallEvent(OnMouseDown, this, button, shift, x, y);
 }
 
 void TControl::MouseUp(TMouseButton button, unsigned shift, int x, int y) {
     bool wasDown = m_mouseDown && button == mbLeft;
     m_mouseDown = false;
-    if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
+    CallEvent(OnMouseUp, this, button, shift, x, y);
     // A click is a press and release inside the control.
     if (wasDown && x >= 0 && y >= 0 && x < m_width && y < m_height) Click();
 }
 
 void TControl::MouseMove(unsigned shift, int x, int y) {
-    if (OnMouseMove) OnMouseMove(this, shift, x, y);
+    CallEvent(OnMouseMove, this, shift, x, y);
 }
 
 LRESULT TControl::Perform(UINT msg, WPARAM wp, LPARAM lp) { return 0; }
@@ -282,16 +283,13 @@ void TGraphicControl::PaintOn(HDC dc) {
 
 void TGraphicControl::PaintNow() {
     if (!m_parent || !m_parent->HandleAllocated() || !Showing()) return;
-    HWND h = m_parent->WindowHandle();
-    HDC dc = GetDC(h);
-    if (!dc) return;
-    {
-        DcState keep(dc);
-        SetWindowOrgEx(dc, -m_left, -m_top, nullptr);
-        IntersectClipRect(dc, 0, 0, m_width, m_height);
-        PaintOn(dc);
-    }
-    ReleaseDC(h, dc);
+    TWindowDC windowDc(m_parent->WindowHandle());
+    if (!windowDc) return;
+    HDC dc = windowDc.Get();
+    DcState keep(dc);
+    SetWindowOrgEx(dc, -m_left, -m_top, nullptr);
+    IntersectClipRect(dc, 0, 0, m_width, m_height);
+    PaintOn(dc);
 }
 
 // ---------------------------------------------------------------------------
@@ -497,10 +495,10 @@ LRESULT TWinControl::DefaultHandler(UINT msg, WPARAM wp, LPARAM lp) {
         break;
     case WM_PAINT:
         if (m_defWndProc == DefWindowProcA) {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(m_handle, &ps);
-            PaintWindow(dc);
-            EndPaint(m_handle, &ps);
+            // EndPaint runs even when painting throws: the region is
+            // validated, so the error is shown once, not at every repaint.
+            TPaintDC dc(m_handle);
+            PaintWindow(dc.Get());
             return 0;
         }
         break;

@@ -170,11 +170,7 @@ void TTimer::SetOnTimer(TNotifyEvent handler) {
 }
 
 void TTimer::Timer() {
-    // A copy: the handler may replace itself or free nothing of ours.
-    if (m_enabled && m_onTimer) {
-        TNotifyEvent handler = m_onTimer;
-        handler(this);
-    }
+    if (m_enabled) CallEvent(m_onTimer, this);
 }
 
 const TPropTable& TTimer::ClassProps() {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "rtl/Handles.h"
 #include "rtl/SysUtils.h"
 #include "ui/FolderChain.h"
 
@@ -20,39 +21,6 @@ public:
 
 private:
     UINT m_old;
-};
-
-// The owner of a FindFirstFileA search.
-class FindHandle {
-public:
-    explicit FindHandle(HANDLE h) noexcept : m_h(h) {}
-    ~FindHandle() {
-        if (m_h != INVALID_HANDLE_VALUE) FindClose(m_h);
-    }
-    FindHandle(const FindHandle&) = delete;
-    FindHandle& operator=(const FindHandle&) = delete;
-    HANDLE Get() const noexcept { return m_h; }
-    explicit operator bool() const noexcept { return m_h != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE m_h;
-};
-
-// Owns a pen or brush. Declared before the DcState that selects it, so the
-// DC lets go of it before it is deleted.
-class GdiObject {
-public:
-    explicit GdiObject(HGDIOBJ h) noexcept : m_h(h) {}
-    ~GdiObject() {
-        if (m_h) DeleteObject(m_h);
-    }
-    GdiObject(const GdiObject&) = delete;
-    GdiObject& operator=(const GdiObject&) = delete;
-    HGDIOBJ Get() const noexcept { return m_h; }
-    HBRUSH Brush() const noexcept { return static_cast<HBRUSH>(m_h); }
-
-private:
-    HGDIOBJ m_h;
 };
 
 char UpperLetter(char c) noexcept { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
@@ -289,7 +257,7 @@ void TDirectoryListBox::ReadRows(const std::string& folder, std::vector<Row>& ro
 
     std::vector<std::string> subfolders;
     WIN32_FIND_DATAA found;
-    FindHandle search(FindFirstFileA(SubfolderPath(folder, "*").c_str(), &found));
+    TFindHandle search(FindFirstFileA(SubfolderPath(folder, "*").c_str(), &found));
     if (!search) {
         // An empty root has no entries at all; anything else is a refusal.
         DWORD code = GetLastError();
@@ -348,7 +316,7 @@ void TDirectoryListBox::SetDrive(char drive) {
 }
 
 void TDirectoryListBox::Change() {
-    if (OnChange) OnChange(this);
+    CallEvent(OnChange, this);
 }
 
 std::string TDirectoryListBox::ItemPath(int i) const {
@@ -421,9 +389,9 @@ LRESULT TDirectoryListBox::CNCommand(WORD code) {
 void TDirectoryListBox::DrawFolderGlyph(HDC dc, int x, int y, bool open) const {
     // A 16 x 12 folder: a tab on the back, the body below; an open folder
     // shows its front flap tilted.
-    GdiObject pen(CreatePen(PS_SOLID, 1, RGB(128, 96, 0)));
-    GdiObject back(CreateSolidBrush(RGB(230, 190, 60)));
-    GdiObject front(CreateSolidBrush(RGB(255, 224, 110)));
+    TGdiObject pen(CreatePen(PS_SOLID, 1, RGB(128, 96, 0)));
+    TGdiObject back(CreateSolidBrush(RGB(230, 190, 60)));
+    TGdiObject front(CreateSolidBrush(RGB(255, 224, 110)));
     DcState keep(dc);
     SelectObject(dc, pen.Get());
     SelectObject(dc, back.Get());
@@ -449,10 +417,10 @@ bool TDirectoryListBox::CNDrawItem(DRAWITEMSTRUCT* item) {
     }
     const Row& row = m_rows[item->itemID];
     const bool selected = item->itemState & ODS_SELECTED;
-    GdiObject window(CreateSolidBrush(ColorToRGB(m_color)));
-    GdiObject highlight(CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT)));
+    TGdiObject window(CreateSolidBrush(ColorToRGB(m_color)));
+    TGdiObject highlight(CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT)));
     DcState keep(dc);
-    FillRect(dc, &r, window.Brush());
+    FillRect(dc, &r, static_cast<HBRUSH>(window.Get()));
 
     const int indent = 8;
     int x = r.left + 2 + row.level * indent;
@@ -465,7 +433,7 @@ bool TDirectoryListBox::CNDrawItem(DRAWITEMSTRUCT* item) {
     GetTextExtentPoint32A(dc, row.name.c_str(), int(row.name.size()), &ext);
     RECT text{x, r.top, x + ext.cx + 4, r.bottom};
     if (selected) {
-        FillRect(dc, &text, highlight.Brush());
+        FillRect(dc, &text, static_cast<HBRUSH>(highlight.Get()));
         SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
     } else {
         SetTextColor(dc, ColorToRGB(m_font.Color()));

@@ -73,7 +73,7 @@ TCustomForm::~TCustomForm() {
     DetachMenu();
     if (OnDestroy) {
         try {
-            OnDestroy(this);
+            CallEvent(OnDestroy, this);
         } catch (...) {
             if (Application) Application->HandleException(this);
         }
@@ -97,7 +97,7 @@ void TCustomForm::DoCreate() {
     // still comes up, as the class library does.
     if (!OnCreate) return;
     try {
-        OnCreate(this);
+        CallEvent(OnCreate, this);
     } catch (...) {
         if (!Application) throw;
         Application->HandleException(this);
@@ -278,7 +278,7 @@ void TCustomForm::VisibleChanged() {
         PlaceOnScreen();
         HandleNeeded();
         ShowWindow(m_handle, m_windowState == wsNormal ? SW_SHOW : ShowCommand(m_windowState));
-        if (OnShow) OnShow(this);
+        CallEvent(OnShow, this);
     } else if (m_handle) {
         ShowWindow(m_handle, SW_HIDE);
     }
@@ -289,12 +289,12 @@ void TCustomForm::TextChanged() {
 }
 
 void TCustomForm::DoClose(TCloseAction& action) {
-    if (OnClose) OnClose(this, action);
+    CallEvent(OnClose, this, action);
 }
 
 bool TCustomForm::CloseQuery() {
     bool canClose = true;
-    if (OnCloseQuery) OnCloseQuery(this, canClose);
+    CallEvent(OnCloseQuery, this, canClose);
     return canClose;
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "rtl/Object.h"
+
 COLORREF ColorToRGB(TColor color) noexcept {
     if (color < 0) return GetSysColor(color & 0xFF);
     return COLORREF(color);
@@ -18,7 +20,7 @@ void TFont::Changed() {
         DeleteObject(m_handle);
         m_handle = nullptr;
     }
-    if (OnChange) OnChange();
+    CallEvent(OnChange);
 }
 
 void TFont::Assign(const TFont& o) {

@@ -3,6 +3,7 @@
 // the combo and list boxes); and the registry of every standard class.
 #include "ui/StdCtrls.h"
 
+#include "rtl/Handles.h"
 #include "ui/Menus.h"
 
 #include "ui/Buttons.h"
@@ -72,13 +73,14 @@ void TCustomLabel::Paint() {
 
 void TCustomLabel::AdjustBounds() {
     if (!m_autoSize || HasState(csLoading)) return;
-    HDC dc = GetDC(nullptr);
-    TCanvas canvas(dc);
-    canvas.Font().Assign(m_font);
     RECT r{0, 0, m_wordWrap ? m_width : 0, 0};
-    canvas.DrawText(m_caption.empty() ? " " : m_caption, r, DrawTextFlags() | DT_CALCRECT);
-    canvas.SetHandle(nullptr);
-    ReleaseDC(nullptr, dc);
+    {
+        TWindowDC dc(nullptr);
+        TCanvas canvas(dc.Get());
+        canvas.Font().Assign(m_font);
+        canvas.DrawText(m_caption.empty() ? " " : m_caption, r, DrawTextFlags() | DT_CALCRECT);
+        canvas.SetHandle(nullptr);
+    }
     int w = r.right - r.left, h = r.bottom - r.top;
     int left = m_left;
     if (m_alignment == taRightJustify) left = m_left + m_width - w;
@@ -347,12 +349,11 @@ void TCustomGroupBox::CreateParams(TCreateParams& p) {
 }
 
 int TCustomGroupBox::CaptionHeight() const {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, m_font.Handle());
+    TWindowDC dc(nullptr);
+    HGDIOBJ old = SelectObject(dc.Get(), m_font.Handle());
     TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
+    GetTextMetricsA(dc.Get(), &tm);
+    SelectObject(dc.Get(), old);
     return int(tm.tmHeight);
 }
 

@@ -24,10 +24,10 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 
 bool DoKeyPress(TWinControl* control, const TKeyPressEvent& own, char& key) {
     if (TCustomForm* form = ParentForm(control); form && form->KeyPreview() && form->OnKeyPress) {
-        form->OnKeyPress(control, key);
+        CallEvent(form->OnKeyPress, control, key);
         if (key == 0) return true;
     }
-    if (own) own(control, key);
+    CallEvent(own, control, key);
     return key == 0;
 }
 
@@ -144,7 +144,7 @@ LRESULT TCustomEdit::CNCommand(WORD code) {
 }
 
 void TCustomEdit::Change() {
-    if (OnChange) OnChange(this);
+    CallEvent(OnChange, this);
 }
 
 const TPropTable& TCustomEdit::ClassProps() {

@@ -207,7 +207,7 @@ LRESULT TCustomComboBox::CNCommand(WORD code) {
 }
 
 void TCustomComboBox::Change() {
-    if (OnChange) OnChange(this);
+    CallEvent(OnChange, this);
 }
 
 const TPropTable& TCustomComboBox::ClassProps() {

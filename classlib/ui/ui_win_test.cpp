@@ -355,6 +355,68 @@ TEST_F(UiTest, EAbortFromAHandlerIsSilent) {
     EXPECT_TRUE(shown.empty());
 }
 
+// Set when the probe a handler captured is destroyed. Globals, not captures,
+// so that reading them stays sound after the handler's captures are gone.
+bool g_probeGone = false;
+bool g_goneWhileRunning = true;
+struct GoneProbe {
+    ~GoneProbe() { g_probeGone = true; }
+};
+
+TEST_F(UiTest, AClickHandlerThatReplacesItselfRunsToItsEnd) {
+    auto form = LoadForm("TStackForm");
+    form->HandleNeeded();
+    g_probeGone = false;
+    std::string second;
+    auto probe = std::make_shared<GoneProbe>();
+    form->GoButton->OnClick = [probe, &second](TObject* sender) {
+        static_cast<TButton*>(sender)->OnClick = [&second](TObject*) { second = "second handler"; };
+        g_goneWhileRunning = g_probeGone;
+    };
+    probe.reset();
+    SendMessageA(form->GoButton->Handle(), BM_CLICK, 0, 0);
+    EXPECT_FALSE(g_goneWhileRunning) << "the running handler was destroyed under itself";
+    EXPECT_TRUE(g_probeGone) << "the replaced handler should be gone once it returned";
+    SendMessageA(form->GoButton->Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(second, "second handler");
+    EXPECT_TRUE(shown.empty());
+}
+
+// A windowless control whose painting fails.
+class TFailingPaint : public TGraphicControl {
+public:
+    using TGraphicControl::TGraphicControl;
+    int paints = 0;
+    HDC paintedOn = nullptr;
+    void PaintOn(HDC dc) override {
+        paintedOn = dc;
+        TGraphicControl::PaintOn(dc);
+    }
+    void Paint() override {
+        ++paints;
+        throw EInvalidOperation("Cannot draw the gauge");
+    }
+};
+
+TEST_F(UiTest, APaintThatThrowsShowsItsErrorOnceAndGivesThePaintDcBack) {
+    auto form = LoadForm("TStackForm");
+    auto* gauge = new TFailingPaint(form.get());
+    gauge->SetBounds(10, 83, 50, 6);  // in the gap between the panels
+    gauge->SetParent(form.get());
+    form->Show();
+    // Pumped by hand and bounded: a region left invalid would bring WM_PAINT
+    // back at every turn.
+    MSG msg;
+    for (int i = 0; i < 200 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) DispatchMessageA(&msg);
+    EXPECT_EQ(gauge->paints, 1);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "EInvalidOperation: Cannot draw the gauge");
+    EXPECT_FALSE(GetUpdateRect(form->Handle(), nullptr, FALSE));
+    // The DC BeginPaint lent is given back: it belongs to no window now.
+    ASSERT_NE(gauge->paintedOn, nullptr);
+    EXPECT_EQ(WindowFromDC(gauge->paintedOn), nullptr) << "the paint DC was never given back";
+}
+
 // ---------------------------------------------------------------------------
 // The inspection message
 
