@@ -9,13 +9,13 @@ namespace {
 // While text streams in, one tick keeps collecting reads for up to this
 // long, waiting at most kNextReadWaitMs for each next one: a 255-byte read
 // per 25 ms tick (10 KB/s) would fall behind a fast line. An idle line costs
-// one poll that does not wait.
+// one poll that does not wait. The budget holds on every path, also while
+// reads keep completing at once, so a fast peer cannot hold the window.
 constexpr DWORD kCollectBudgetMs = 15;
 constexpr DWORD kNextReadWaitMs = 2;
-// A cancelled read must be over before its buffer is read into again.
-constexpr DWORD kSettleMs = 1000;
-// A device that keeps completing reads at once with nothing in them has
-// gone away; the loop in StartRead must not spin on it.
+// A device that keeps completing reads with nothing in them has gone away
+// (a read waits for its first byte without limit, so a live line never
+// completes one empty); the poll must not spin on it.
 constexpr int kMaxEmptyReads = 16;
 
 void ResetOverlapped(OVERLAPPED& ov) noexcept {
@@ -23,6 +23,21 @@ void ResetOverlapped(OVERLAPPED& ov) noexcept {
     ov = OVERLAPPED{};
     ov.hEvent = event;
 }
+
+// Milliseconds from the performance counter: the tick count can stand still
+// for many milliseconds while a loop is busy.
+DWORD NowMs() noexcept {
+    static const LONGLONG perMs = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f.QuadPart / 1000 > 0 ? f.QuadPart / 1000 : 1;
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return DWORD(now.QuadPart / perMs);
+}
+
+bool OutOfTime(DWORD started) noexcept { return NowMs() - started >= kCollectBudgetMs; }
 
 }  // namespace
 
@@ -35,8 +50,6 @@ TCom::TCom(TCommCalls& calls) : m_calls(calls), InTime(std::make_unique<TTimer>(
 TCom::~TCom() {
     InTime.reset();
     ReleasePort();
-    if (osReader.hEvent) ::CloseHandle(osReader.hEvent);
-    if (osWriter.hEvent) ::CloseHandle(osWriter.hEvent);
 }
 
 bool TCom::Opened() const noexcept { return InTime && InTime->Enabled(); }
@@ -59,6 +72,7 @@ bool TCom::OpenCom(uint8_t Port) {
     if (h == INVALID_HANDLE_VALUE) return false;
     hCom = h;
     m_portName = name;
+    m_emptyReads = 0;
 
     // Refused queue sizes, timeouts or line settings are not reported: the
     // port then works with what it had.
@@ -77,7 +91,7 @@ bool TCom::OpenCom(uint8_t Port) {
     ComDCB.StopBits = ONESTOPBIT;
     (void)m_calls.SetCommState(hCom, &ComDCB);
 
-    if (StartRead()) return true;
+    if (StartRead(NowMs())) return true;
     m_calls.CloseHandle(hCom);
     hCom = INVALID_HANDLE_VALUE;
     return false;
@@ -108,10 +122,11 @@ void TCom::ReleasePort() {
     if (hCom == INVALID_HANDLE_VALUE) return;
     if (m_readPending) {
         m_calls.CancelIo(hCom);
+        // The read owns InBuf until it is over, and the object may be going:
+        // wait for its end, which the cancel makes prompt.
         DWORD n = 0;
-        if (m_calls.WaitForSingleObject(osReader.hEvent, kSettleMs) == WAIT_OBJECT_0) {
+        if (m_calls.GetOverlappedResult(hCom, &osReader, &n, TRUE) || n > 0) {
             // What a cancelled read had already taken still counts.
-            (void)m_calls.GetOverlappedResult(hCom, &osReader, &n, FALSE);
             if (n > 0 && n <= kReadSize) TakeRead(n);
         }
         m_readPending = false;
@@ -149,8 +164,10 @@ uint32_t TCom::WriteCom(std::string_view Data) {
     if (m_calls.WaitForSingleObject(osWriter.hEvent, bound) != WAIT_OBJECT_0) {
         // Flow control holds the line, or the other end is gone: give up
         // rather than freeze the window.
+        // The write owns the buffer until it is over: wait for its end,
+        // which the cancel makes prompt, before the buffer goes.
         m_calls.CancelIo(hCom);
-        (void)m_calls.WaitForSingleObject(osWriter.hEvent, kSettleMs);
+        (void)m_calls.GetOverlappedResult(hCom, &osWriter, &written, TRUE);
         Fail("Writing to " + m_portName + " did not finish within " + std::to_string(bound) +
              " ms: the line is held back, or nothing is connected. The port has been closed.");
         return 0;
@@ -169,8 +186,8 @@ void TCom::TakeRead(DWORD count) {
     InLin.Append(std::string_view(reinterpret_cast<const char*>(InBuf + 1), count));
 }
 
-bool TCom::StartRead() {
-    if (IssueReads()) {
+bool TCom::StartRead(DWORD started) {
+    if (IssueReads(started) != TReadState::Failed) {
         InTime->SetEnabled(true);
         return true;
     }
@@ -181,52 +198,65 @@ bool TCom::StartRead() {
     return false;
 }
 
-bool TCom::IssueReads() {
+bool TCom::Completed(DWORD count) {
+    TakeRead(count);
+    if (count > 0) {
+        m_emptyReads = 0;
+        return true;
+    }
+    if (++m_emptyReads < kMaxEmptyReads) return true;
+    SetLastError(ERROR_HANDLE_EOF);
+    return false;
+}
+
+TCom::TReadState TCom::IssueReads(DWORD started) {
     if (m_firstRead) {
         // Both events are manual-reset and start unsignalled; each object has
         // its own, made once and reused by every later open.
+        m_readEvent.Reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+        m_writeEvent.Reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+        if (!m_readEvent || !m_writeEvent) {
+            const DWORD error = GetLastError();
+            m_readEvent.Reset();
+            m_writeEvent.Reset();
+            SetLastError(error);
+            return TReadState::Failed;
+        }
         osReader = OVERLAPPED{};
         osWriter = OVERLAPPED{};
-        osReader.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-        osWriter.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-        if (!osReader.hEvent || !osWriter.hEvent) {
-            DWORD error = GetLastError();
-            if (osReader.hEvent) ::CloseHandle(osReader.hEvent);
-            if (osWriter.hEvent) ::CloseHandle(osWriter.hEvent);
-            osReader.hEvent = osWriter.hEvent = nullptr;
-            SetLastError(error);
-            return false;
-        }
+        osReader.hEvent = m_readEvent.Get();
+        osWriter.hEvent = m_writeEvent.Get();
         m_firstRead = false;
     }
-    int empty = 0;
     for (;;) {
         ResetOverlapped(osReader);
         BytesRead = 0;
         if (m_calls.ReadFile(hCom, InBuf + 1, kReadSize, &BytesRead, &osReader)) {
-            TakeRead(BytesRead);
-            if (BytesRead == 0 && ++empty >= kMaxEmptyReads) {
-                SetLastError(ERROR_HANDLE_EOF);
-                return false;
-            }
+            if (!Completed(BytesRead)) return TReadState::Failed;
+            if (OutOfTime(started)) return TReadState::Deferred;
             continue;
         }
-        if (GetLastError() == ERROR_IO_PENDING) break;
-        return false;
+        if (GetLastError() != ERROR_IO_PENDING) return TReadState::Failed;
+        m_readPending = true;
+        return TReadState::Pending;
     }
-    m_readPending = true;
-    return true;
 }
 
 std::optional<std::string> TCom::Collect() {
-    const DWORD started = GetTickCount();
+    const DWORD started = NowMs();
     bool streaming = false;
     for (;;) {
+        if (!m_readPending) {
+            // The last tick's time ran out before a read was pending.
+            const TReadState state = IssueReads(started);
+            if (state == TReadState::Failed) return Failure("Reading from", GetLastError());
+            if (state == TReadState::Deferred) return std::nullopt;
+        }
         if (m_calls.GetOverlappedResult(hCom, &osReader, &BytesRead, FALSE)) {
             m_readPending = false;
-            TakeRead(BytesRead);
+            if (!Completed(BytesRead)) return Failure("Reading from", GetLastError());
             streaming = true;
-            if (!StartRead()) return Failure("Reading from", GetLastError());
+            if (OutOfTime(started)) return std::nullopt;  // the next tick reads on
             continue;
         }
         DWORD error = GetLastError();
@@ -235,7 +265,7 @@ std::optional<std::string> TCom::Collect() {
             if (BytesRead > 0) TakeRead(BytesRead);
             return Failure("Reading from", error);
         }
-        if (!streaming || GetTickCount() - started >= kCollectBudgetMs) return std::nullopt;
+        if (!streaming || OutOfTime(started)) return std::nullopt;
         if (m_calls.WaitForSingleObject(osReader.hEvent, kNextReadWaitMs) != WAIT_OBJECT_0) return std::nullopt;
     }
 }

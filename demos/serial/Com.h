@@ -28,6 +28,7 @@
 #include "ComLines.h"
 #include "CommCalls.h"
 #include "rtl/Exception.h"
+#include "rtl/Handles.h"
 #include "rtl/Object.h"
 
 class TTimer;
@@ -77,24 +78,35 @@ public:
 private:
     friend struct TComProbe;  // the unit test drives the timer by hand
 
+    // How issuing reads ended: one is pending; reads kept completing until
+    // the tick's time was up (the next tick issues again); a read failed.
+    enum class TReadState { Pending, Deferred, Failed };
     // Issues reads until one is pending and leaves the timer on, or off
     // when a read failed. The timer is not switched off and on around the
     // reads: a poll issues hundreds of them while text streams in, and each
-    // switch is a call to the window server.
-    [[nodiscard]] bool StartRead();
-    [[nodiscard]] bool IssueReads();
+    // switch is a call to the window server. `started`: when the tick (or
+    // the open) began; reads that keep completing at once stop at its budget.
+    [[nodiscard]] bool StartRead(DWORD started);
+    [[nodiscard]] TReadState IssueReads(DWORD started);
+    // Takes a completed read; false (with ERROR_HANDLE_EOF) once too many
+    // reads in a row brought nothing.
+    [[nodiscard]] bool Completed(DWORD count);
     void InTimeTimer(TObject* Sender);
     // Collects every completed read; the failure's message when the line failed.
     std::optional<std::string> Collect();
     // Takes the bytes of the completed read into InLin.
     void TakeRead(DWORD count);
-    // Stops reading, lets a pending read finish with the buffer, closes the port.
+    // Stops reading, waits until a pending read is over with the buffer,
+    // closes the port.
     void ReleasePort();
     // Ends the connection after a failure and reports it.
     void Fail(const std::string& message);
     [[nodiscard]] std::string Failure(const char* what, DWORD error) const;
 
     TCommCalls& m_calls;
+    // The overlapped events; made on the first open and kept for later ones.
+    TKernelHandle m_readEvent;
+    TKernelHandle m_writeEvent;
     HANDLE hCom = INVALID_HANDLE_VALUE;
     DCB ComDCB{};
     OVERLAPPED osReader{};
@@ -104,8 +116,9 @@ private:
     TLineBuffer InLin;
     std::unique_ptr<TTimer> InTime;
 
-    // The events are made on the first open and kept for later ones.
     bool m_firstRead = true;
     bool m_readPending = false;
+    // Reads in a row that completed with nothing, across ticks.
+    int m_emptyReads = 0;
     std::string m_portName;
 };

@@ -40,6 +40,7 @@ public:
     COMMTIMEOUTS timeouts{};
     std::vector<DCB> setStates;
     int reads = 0, cancels = 0, clears = 0, closes = 0;
+    int cancelledWriteWaits = 0;  // waits for the end of a cancelled write
     std::string written;
     std::vector<DWORD> writeWaits;
     HANDLE writeEvent = nullptr, readEvent = nullptr;
@@ -115,7 +116,25 @@ public:
         }
     }
     BOOL GetOverlappedResult(HANDLE, OVERLAPPED* ov, DWORD* done, BOOL wait) override {
-        EXPECT_FALSE(wait) << "TCom must never block in GetOverlappedResult";
+        if (wait) {
+            // Only the end of a cancelled operation is waited for.
+            EXPECT_GT(cancels, 0) << "TCom must never block in GetOverlappedResult on a live operation";
+            if (ov->hEvent == writeEvent && writeEvent) {
+                ++cancelledWriteWaits;
+                *done = 0;
+                SetLastError(ERROR_OPERATION_ABORTED);
+                return FALSE;
+            }
+            if (completed) {
+                memcpy(readBuffer, completed->data(), completed->size());
+                *done = DWORD(completed->size());
+                completed.reset();
+                return TRUE;
+            }
+            *done = 0;
+            SetLastError(ERROR_OPERATION_ABORTED);
+            return FALSE;
+        }
         if (ov->hEvent == writeEvent && writeEvent) {
             if (writeMode == WriteMode::CompletesWithError) {
                 SetLastError(ERROR_GEN_FAILURE);
@@ -331,6 +350,7 @@ TEST_F(ComTest, AWriteThatFailsOrCannotFinishEndsTheConnectionWithAMessageInstea
         EXPECT_FALSE(port.Opened()) << c.words;
         EXPECT_EQ(f.closes, 1) << "the port is released: " << c.words;
         EXPECT_GE(f.cancels, c.cancels) << c.words;
+        EXPECT_EQ(f.cancelledWriteWaits, c.cancels) << "a cancelled write is over before its buffer goes: " << c.words;
         for (DWORD ms : f.writeWaits) EXPECT_LT(ms, 60000u) << "every wait is bounded: " << c.words;
         EXPECT_TRUE(port.OpenCom(5)) << "and can be opened again: " << c.words;
     }
@@ -403,6 +423,75 @@ TEST_F(ComTest, ReadsThatCompleteAtOnceWithNothingDoNotSpinForEver) {
     TCom port(f);
     EXPECT_FALSE(port.OpenCom(5));
     EXPECT_LT(f.reads, 100);
+    EXPECT_EQ(f.closes, 1);
+}
+
+// A port whose reads complete at once, every one: with text (a peer that
+// sends faster than the poll drains), or with nothing (a device gone bad)
+// either from ReadFile itself or from the pending read's result.
+class Flooding : public FakeComm {
+public:
+    enum class Mode { TextAtOnce, NothingWhenPolled } mode = Mode::TextAtOnce;
+    int limit = 100000;  // ends the flood in any case, so a failure cannot hang the test
+    int completions = 0;
+    BOOL ReadFile(HANDLE h, void* b, DWORD size, DWORD* done, OVERLAPPED* ov) override {
+        if (mode == Mode::TextAtOnce && completions < limit && reads > 0) {
+            ++reads, ++completions;
+            memset(b, 'x', size);
+            static_cast<char*>(b)[size - 1] = '\r';
+            *done = size;
+            return TRUE;
+        }
+        return FakeComm::ReadFile(h, b, size, done, ov);
+    }
+    BOOL GetOverlappedResult(HANDLE h, OVERLAPPED* ov, DWORD* done, BOOL wait) override {
+        if (mode == Mode::TextAtOnce && !wait && completions < limit) completed = "first\r";
+        if (mode == Mode::NothingWhenPolled && !wait && completions < limit) {
+            ++completions;
+            *done = 0;
+            return TRUE;
+        }
+        return FakeComm::GetOverlappedResult(h, ov, done, wait);
+    }
+};
+
+// Milliseconds since `since` (a performance-counter reading).
+double MsSince(const LARGE_INTEGER& since) {
+    LARGE_INTEGER now, f;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&f);
+    return double(now.QuadPart - since.QuadPart) * 1000.0 / double(f.QuadPart);
+}
+
+TEST_F(ComTest, ATickReturnsWithinItsBudgetWhileReadsKeepCompletingAtOnce) {
+    Flooding f;
+    TCom port(f);
+    int delivered = 0;
+    port.OnReadCom = [&](const std::string&) { ++delivered; };
+    ASSERT_TRUE(port.OpenCom(5));
+    for (int tick = 0; tick < 3; ++tick) {
+        LARGE_INTEGER start;
+        QueryPerformanceCounter(&start);
+        TComProbe::Tick(port);
+        EXPECT_LT(MsSince(start), 15.0 + 40.0) << "tick " << tick << " held the window";
+        EXPECT_TRUE(port.Opened());
+    }
+    EXPECT_LT(f.completions, f.limit) << "a tick read until the flood ended";
+    EXPECT_GT(delivered, 3) << "what came in the budget is delivered";
+}
+
+TEST_F(ComTest, ReadsThatKeepCompletingEmptyWhenPolledEndTheConnection) {
+    Flooding f;
+    f.mode = Flooding::Mode::NothingWhenPolled;
+    TCom port(f);
+    std::vector<std::string> messages;
+    port.OnComError = [&](const std::string& m) { messages.push_back(m); };
+    ASSERT_TRUE(port.OpenCom(5));
+    for (int tick = 0; tick < 3 && port.Opened(); ++tick) TComProbe::Tick(port);
+    EXPECT_FALSE(port.Opened());
+    EXPECT_LT(f.completions, 100) << "the empty reads were not counted across the loop";
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("Reading from \\\\.\\COM5 failed"), std::string::npos) << messages[0];
     EXPECT_EQ(f.closes, 1);
 }
 

@@ -29,8 +29,15 @@ const TPublished* TMainForm::Published() const noexcept {
     return &p;
 }
 
+TMainForm::~TMainForm() {
+    // The port goes before the controls its handlers show text in.
+    if (ComPort == m_port.get()) ComPort = nullptr;
+    m_port.reset();
+}
+
 void TMainForm::FormCreate(TObject*) {
-    ComPort = new TCom();
+    m_port = std::make_unique<TCom>();
+    ComPort = m_port.get();
     ComPort->OnReadCom = [this](const std::string& data) { ReadCom(data); };
     ComPort->OnComError = [this](const std::string& message) { ComError(message); };
     BaudCombo->SetItemIndex(0);

@@ -6,6 +6,7 @@
 // its caption and its click handler together.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,12 +15,14 @@
 #include "ui/RichEdit.h"
 #include "ui/StdCtrls.h"
 
-// The port, made by FormCreate and never freed: the process end releases it.
+// The port of the terminal window: made by FormCreate, owned by the window and
+// freed with it, so its timer never calls into a window that is gone.
 extern TCom* ComPort;
 
 class TMainForm : public TForm {
 public:
     using TForm::TForm;
+    ~TMainForm() override;
     const char* ClassName() const noexcept override { return "TMainForm"; }
     const TPublished* Published() const noexcept override;
 
@@ -56,6 +59,7 @@ private:
     // that shows the waiting lines and paints; false when it cannot be posted.
     bool DeferPainting();
     bool m_paintDeferred = false;
+    std::unique_ptr<TCom> m_port;
     std::vector<std::string> m_received;
 };
 

@@ -8,8 +8,28 @@
 #include <gtest/gtest.h>
 #include <richedit.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
+
+// Counts the blocks this program has live, so that a test can see what a
+// window left behind when it was closed.
+std::atomic<long> g_liveBlocks{0};
+
+void* operator new(size_t n) {
+    void* p = std::malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    ++g_liveBlocks;
+    return p;
+}
+void operator delete(void* p) noexcept {
+    if (!p) return;
+    --g_liveBlocks;
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -106,6 +126,23 @@ TEST_F(TerminalWindow, LinesOfLaterPollsFollowAndThePaneIsPaintedAgain) {
     // Painting is back on once a burst is shown.
     EXPECT_TRUE(GetWindowLongA(MainForm->MainRich->Handle(), GWL_STYLE) & WS_VISIBLE);
     ExpectColours({{"one", clBlack}, {"two", clBlack}, {"three", clBlack}});
+}
+
+TEST_F(TerminalWindow, AWindowOpenedAndClosedAgainAndAgainLeavesNoPortBehind) {
+    TCom* const mainPort = ComPort;
+    auto openAndClose = [] {
+        TMainForm* window = CreateForm<TMainForm>(nullptr);
+        window->Show();
+        Application->ProcessMessages();
+        EXPECT_NE(ComPort, nullptr);
+        delete window;
+        Application->ProcessMessages();
+    };
+    openAndClose();  // first use fills the class library's caches
+    const long before = g_liveBlocks.load();
+    for (int i = 0; i < 3; ++i) openAndClose();
+    EXPECT_EQ(g_liveBlocks.load() - before, 0) << "blocks left behind by three closed windows";
+    ComPort = mainPort;
 }
 
 }  // namespace
