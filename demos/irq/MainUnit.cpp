@@ -166,6 +166,7 @@ void TMainForm::ReceiveCOSData(int32_t CardNum, const TCOSData& COSData) {
 // ---- Interrupt detection ----
 
 void TMainForm::StartDetection(int32_t card, uint32_t ppis, std::string_view line) {
+    EndAbortRetries(card);
     auto* worker = new TIRQThread(true);
     worker->COSPPIs = ppis;
     worker->CardNum = card;
@@ -205,26 +206,42 @@ void TMainForm::AbortButtonClick(TObject*) {
             told = true;
         }
     const uint32_t r = AbortRequest(k);
-    if (told) m_abortRetry->SetEnabled(true);
-    AddLine(k, r != 0 || told ? irqtext::Aborting : irqtext::NothingToAbort);
+    if (told) {
+        if (std::find(m_retryCards.begin(), m_retryCards.end(), k) == m_retryCards.end()) m_retryCards.push_back(k);
+        m_abortRetry->SetEnabled(true);
+    }
+    AddLine(k, r != 0 ? irqtext::Aborting : irqtext::NothingToAbort);
+}
+
+void TMainForm::EndAbortRetries(int32_t card) {
+    m_retryCards.erase(std::remove(m_retryCards.begin(), m_retryCards.end(), card), m_retryCards.end());
+    if (m_retryCards.empty()) m_abortRetry->SetEnabled(false);
 }
 
 void TMainForm::AbortRetryTimer(TObject*) {
     // A told worker that had just checked before entering its wait is caught
-    // by a later abort; the timer stops once every told worker has ended.
+    // by a later abort. A card drops out once its told workers have ended,
+    // or when a new request was made on it (EndAbortRetries): an abort then
+    // would cancel that request instead.
     std::vector<int32_t> cards;
-    for (TIRQThread* w : m_workers)
-        if (w->Terminated() && std::find(cards.begin(), cards.end(), w->CardNum) == cards.end())
-            cards.push_back(w->CardNum);
-    if (cards.empty()) {
+    for (int32_t c : m_retryCards) {
+        const bool toldAlive = std::any_of(m_workers.begin(), m_workers.end(),
+                                           [c](TIRQThread* w) { return w->CardNum == c && w->Terminated(); });
+        if (toldAlive) cards.push_back(c);
+    }
+    m_retryCards = cards;
+    if (m_retryCards.empty()) {
         m_abortRetry->SetEnabled(false);
         return;
     }
-    for (int32_t c : cards) (void)AbortRequest(c);
+    for (int32_t c : m_retryCards) (void)AbortRequest(c);
 }
 
 void TMainForm::FormCloseQuery(TObject*, bool& CanClose) {
+    // Nobody is left watching a counting watchdog after the program ends.
+    if (WDGTime->Enabled() && ValidCard(WDGTime->Tag())) (void)WDGStop(WDGTime->Tag());
     WDGTime->SetEnabled(false);
+    m_retryCards.clear();
     m_abortRetry->SetEnabled(false);
     const int32_t n = GetNumCards();
     for (int32_t i = 0; i < n; ++i) (void)AbortRequest(i);
@@ -249,6 +266,7 @@ void TMainForm::WDGIRQButtonClick(TObject*) {
     if (!ValidCard(k)) return;
     const uint32_t action =
         WatchdogAction(SoftRestartRadio->Checked(), MostlySoftRestartRadio->Checked(), DisableWDGCheck->Checked());
+    EndAbortRetries(k);
     (void)WDGHandleIRQ(k, action);
     AddLine(k, irqtext::HandlerStarted);
 }

@@ -105,7 +105,8 @@ object MainForm: TMainForm
       Left = 170
       Top = 2
       Width = 163
-      Height = 341
+      Height = 343
+      Anchors = [akLeft, akTop, akBottom]
       Caption = 'Watchdog'
       TabOrder = 2
       object WDGIRQButton: TButton

@@ -78,6 +78,8 @@ private:
     void StartDetection(int32_t card, uint32_t ppis, std::string_view line);
     void WorkerEnded(TObject* Sender);
     void AbortRetryTimer(TObject* Sender);
+    // Stops the abort retries of a card: a new request is made on it.
+    void EndAbortRetries(int32_t card);
     // Ends the running watchdog test of card c (if it is one) with a stop.
     void StopWatchdogTest(int32_t c);
     bool ValidCard(int32_t k) const noexcept { return k >= 0 && size_t(k) < CardData.size(); }
@@ -85,8 +87,10 @@ private:
     // The workers that have not yet ended, each until its OnTerminate.
     std::vector<TIRQThread*> m_workers;
     // Workers told to stop that may have slipped into a new wait before the
-    // library saw the abort; the retry timer aborts their card again.
+    // library saw the abort; the retry timer aborts their card again, for
+    // the cards in m_retryCards only.
     TTimer* m_abortRetry = nullptr;
+    std::vector<int32_t> m_retryCards;
 };
 
 // The one window; the workers report through it. Null once it is gone.

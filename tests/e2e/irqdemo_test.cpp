@@ -264,8 +264,11 @@ TEST(IrqdemoCards, TheShippedSetHasOneCardOfEachKindWithoutAnyConfiguration) {
     demo.Remove("QZVWDM.ini");
     demo.Start();
     EXPECT_EQ(demo.Control("CardCombo").extra, "BX-DIO-P[E000]\nBX-COS-1P[E100]\nBX-COS-2P[E200]\nBX-WATCH-P[E300]");
-    EXPECT_THROW((void)ControlCall("irqdemo-none", "ping", Ms(300)), std::runtime_error);
     demo.Close();
+    // The settings this test would have given are not there: no control
+    // channel under the test's pipe name and no journal.
+    EXPECT_THROW((void)demo.Call("ping"), std::runtime_error);
+    EXPECT_TRUE(demo.JournalFile().empty());
 }
 
 TEST(IrqdemoCards, EveryRefreshShowsTheEndOfTheLog) {
@@ -369,11 +372,50 @@ TEST(IrqdemoDetect, AnAbortReachesAWorkerThatIsNotYetWaitingInTheLibrary) {
     demo.ClickOn("AbortButton");
     demo.WaitForLog("IRQ request aborted.", Ms(8000));
     const auto lines = demo.Lines();
-    EXPECT_EQ(lines[lines.size() - 2], "Aborting IRQ detection...") << Joined(lines);
+    // The library had nothing pending yet, and the log says so; the worker
+    // was told all the same and its wait is aborted once it is pending.
+    EXPECT_EQ(lines[lines.size() - 2], "No IRQ request to abort.") << Joined(lines);
     EXPECT_EQ(demo.Call("pending 0"), "ok none");
     demo.Close();
     const auto journal = demo.JournalFile();
     EXPECT_TRUE(Has(journal, "WaitForIRQ(0) = 0 error 995")) << Joined(journal);
+}
+
+TEST(IrqdemoDetect, TheRetriesOfAnAbortNeverCancelARequestMadeLater) {
+    // Card 0 takes 1.5 s to make a wait pending: the abort finds the worker
+    // inside the library, and the window retries it every 50 ms. A watchdog
+    // action armed on that card meanwhile must stay armed.
+    Demo demo("[Card0]\r\nKind=watchdog\r\nName=Slow\r\nBase=0x300\r\nWaitDelay=1500\r\n");
+    demo.ClickOn("GenIRQButton");
+    demo.WaitForLog(kDetect);
+    demo.ClickOn("AbortButton");
+    demo.WaitForLog("No IRQ request to abort.");
+    demo.ClickOn("WDGIRQButton");
+    demo.WaitPending(0, "watchdog 2");
+    Sleep(400);  // eight retry periods
+    EXPECT_EQ(demo.Call("pending 0"), "ok watchdog 2") << "the armed action was disarmed";
+    // The told worker's wait meets the armed action and is refused; it ends.
+    demo.WaitForLog("Error: this card already has a pending IRQ request. IRQ request aborted.", Ms(8000));
+    EXPECT_EQ(demo.Call("pending 0"), "ok watchdog 2");
+    demo.Close();
+    const auto journal = demo.JournalFile();
+    EXPECT_EQ(Count(journal, "AbortRequest(0) = 1"), 1u) << "only the close disarms it\n" << Joined(journal);
+}
+
+TEST(IrqdemoDetect, ADetectionStartedAfterAnAbortOnASlowCardRuns) {
+    Demo demo("[Card0]\r\nKind=generic\r\nName=Slow\r\nBase=0x2C0\r\nWaitDelay=1500\r\n");
+    demo.ClickOn("GenIRQButton");
+    demo.WaitForLog(kDetect);
+    demo.ClickOn("AbortButton");
+    demo.WaitForLog("IRQ request aborted.", Ms(8000));
+    // At once, while the retry timer may still run: the new wait must live.
+    demo.ClickOn("GenIRQButton");
+    demo.WaitPending(0, "wait");
+    Sleep(400);
+    ASSERT_EQ(demo.Call("irq 0"), "ok");
+    (void)WaitForCaption(demo.Form(), "GenIRQLabel", "1 IRQ(s) detected", kShort);
+    EXPECT_EQ(Count(demo.Lines(), "IRQ request aborted."), 1u) << Joined(demo.Lines());
+    demo.Close();
 }
 
 TEST(IrqdemoDetect, ClosingDuringWaitsAbortsEveryCardAndEveryWaitEndsBeforeTheProgram) {
@@ -485,6 +527,35 @@ TEST(IrqdemoWatchdog, StartingOnAnotherCardStopsTheFirstAndTestsTheSecond) {
     const auto journal = demo.JournalFile();
     EXPECT_TRUE(Has(journal, "WDGStop(1) = 1")) << Joined(journal);
     EXPECT_FALSE(Has(journal, "watchdog 1 expired")) << "the first card was left counting\n" << Joined(journal);
+}
+
+TEST(IrqdemoWatchdog, ClosingDuringATestStopsThatCardsWatchdog) {
+    Demo demo(kWatchdogCards);
+    demo.Select(2);
+    demo.ClickOn("GoWDGButton");
+    demo.WaitForLog("Petting watchdog, pet 1 of 3...", kWatchdogRun);
+    demo.Select(1);  // the test goes on for card 2 whichever card is shown
+    demo.Close();
+    const auto journal = demo.JournalFile();
+    EXPECT_TRUE(Has(journal, "WDGStop(2) = 1")) << "card 2 was left counting\n" << Joined(journal);
+}
+
+TEST(IrqdemoWatchdog, TheGroupIsFullHeightAndFollowsTheWindowsHeight) {
+    Demo demo(kWatchdogCards);
+    demo.Select(1);
+    auto heights = [&] {
+        const auto controls = demo.Controls();
+        const ControlInfo panel = Find(controls, "ControlPanel"), group = Find(controls, "WDGGroup");
+        return std::make_pair(panel.height, group.top + group.height);
+    };
+    const auto [panel, bottom] = heights();
+    EXPECT_GE(bottom, panel - 4) << "the group ends near the panel's foot";
+    RECT r{};
+    GetWindowRect(demo.Form(), &r);
+    SetWindowPos(demo.Form(), nullptr, 0, 0, r.right - r.left, r.bottom - r.top + 120, SWP_NOMOVE | SWP_NOZORDER);
+    WaitUntil([&] { return heights().first == panel + 120; }, kShort, "the panel grows");
+    EXPECT_EQ(heights().second, bottom + 120) << "the group follows the window's height";
+    demo.Close();
 }
 
 TEST(IrqdemoWatchdog, TheRadioButtonsAndTheCheckBoxChooseTheArmedAction) {
