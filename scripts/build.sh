@@ -17,7 +17,8 @@ if [ ! -f "$build/win32/build.ninja" ]; then
   cmake -S "$root" -B "$build/win32" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-mingw32.cmake" \
     -DCMAKE_BUILD_TYPE=Release \
-    -DKIT_PACKER="$build/host/tools/packer/packer"
+    -DKIT_PACKER="$build/host/tools/packer/packer" \
+    -DKIT_BOARDPIC="$build/host/tools/boardpic/boardpic"
 fi
 cmake --build "$build/win32" -j "$jobs"
 echo "Shipped installer: $build/win32/kit/install.exe"

@@ -3,7 +3,8 @@
 # the host and i686 cross compilers, GoogleTest (its sources, built by the
 # cross build), clang's fuzzing runtime, Wine with 32-bit support and the
 # fonts its windows draw with, Xvfb and the screenshot tools, socat and
-# python3 for the serial test peer.
+# python3 for the serial test peer, and what libjpeg-turbo's cross build and
+# the board picture generator need.
 # Safe to run again: it installs only what is missing.
 set -euo pipefail
 
@@ -14,12 +15,16 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 #   them a caption shows letters in their place).
 # fonts-liberation: Arial's metrics, which the forms' labels ask for.
 # x11-utils: xwininfo and xdpyinfo; x11-apps: xwd; imagemagick: convert.
+# nasm, dpkg-dev: libjpeg-turbo's SIMD code and `apt-get source` for its
+#   cross build; libjpeg62-turbo-dev: the host's libjpeg for the board
+#   picture generator.
 pkgs=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   mingw-w64 g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   googletest libgtest-dev
   wine wine32 fonts-wine fonts-liberation
   xvfb x11-utils x11-apps imagemagick socat python3
+  nasm dpkg-dev libjpeg62-turbo-dev
 )
 
 missing=()

@@ -7,14 +7,13 @@
 #include <cmath>
 
 #include "rtl/Handles.h"
+#include "rtl/Rounding.h"
 #include "ui/Forms.h"
 
 namespace {
 
 constexpr char kObjectProp[] = "ClassLib.Object";
 thread_local TWinControl* t_creating = nullptr;
-
-int RoundHalfEven(double v) { return int(std::nearbyint(v)); }
 
 }  // namespace
 
@@ -200,7 +199,7 @@ void TControl::Click() {
 void TControl::Invalidate() {
     if (!m_parent || !m_parent->HandleAllocated() || !m_visible) return;
     RECT r = BoundsRect();
-    InvalidateRect(m_parent->WindowHandle(), &r, TRUE);
+    InvalidateRect(m_parent->WindowHandle(), &r, (m_controlStyle & csOpaque) ? FALSE : TRUE);
 }
 
 void TControl::Repaint() {
@@ -225,7 +224,48 @@ void TControl::MouseMove(unsigned shift, int x, int y) {
     CallEvent(OnMouseMove, this, shift, x, y);
 }
 
-LRESULT TControl::Perform(UINT msg, WPARAM wp, LPARAM lp) { return 0; }
+LRESULT TControl::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
+    const unsigned shift = unsigned(wp);
+    switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: MouseDown(mbLeft, shift, x, y); break;
+    case WM_LBUTTONUP: MouseUp(mbLeft, shift, x, y); break;
+    case WM_RBUTTONDOWN: MouseDown(mbRight, shift, x, y); break;
+    case WM_RBUTTONUP: MouseUp(mbRight, shift, x, y); break;
+    case WM_MOUSEMOVE: MouseMove(shift, x, y); break;
+    default: break;
+    }
+    return 0;
+}
+
+void TControl::BringToFront() {
+    if (!m_parent) return;
+    auto& list = m_parent->m_controls;
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it == list.end()) return;
+    std::rotate(it, it + 1, list.end());
+    if (IsWindowed()) {
+        if (HWND h = static_cast<TWinControl*>(this)->WindowHandle())
+            SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    } else {
+        Invalidate();
+    }
+}
+
+void TControl::SendToBack() {
+    if (!m_parent) return;
+    auto& list = m_parent->m_controls;
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it == list.end()) return;
+    std::rotate(list.begin(), it, it + 1);
+    if (IsWindowed()) {
+        if (HWND h = static_cast<TWinControl*>(this)->WindowHandle())
+            SetWindowPos(h, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    } else {
+        Invalidate();
+    }
+}
 
 void TControl::Loaded() {
     TComponent::Loaded();
@@ -459,6 +499,7 @@ LRESULT CALLBACK TWinControl::Thunk(HWND h, UINT msg, WPARAM wp, LPARAM lp) noex
 }
 
 LRESULT TWinControl::CallDefault(UINT msg, WPARAM wp, LPARAM lp) {
+    if (!m_handle) return 0;  // Perform on a control whose window is not made yet
     WNDPROC proc = m_defWndProc ? m_defWndProc : DefWindowProcA;
     return CallWindowProcA(proc, m_handle, msg, wp, lp);
 }
@@ -489,7 +530,8 @@ LRESULT TWinControl::DefaultHandler(UINT msg, WPARAM wp, LPARAM lp) {
         break;
     case WM_ERASEBKGND:
         if (m_defWndProc == DefWindowProcA) {
-            EraseBackground(HDC(wp));
+            // A double-buffered window erases in its buffer.
+            if (!m_doubleBuffered && !(m_controlStyle & csOpaque)) EraseBackground(HDC(wp));
             return 1;
         }
         break;
@@ -498,7 +540,7 @@ LRESULT TWinControl::DefaultHandler(UINT msg, WPARAM wp, LPARAM lp) {
             // EndPaint runs even when painting throws: the region is
             // validated, so the error is shown once, not at every repaint.
             TPaintDC dc(m_handle);
-            PaintWindow(dc.Get());
+            PaintHandler(dc.Get(), dc.Info().rcPaint);
             return 0;
         }
         break;
@@ -604,14 +646,76 @@ HBRUSH TWinControl::CNCtlColor(HDC dc) {
 }
 
 void TWinControl::EraseBackground(HDC dc) {
-    RECT r;
-    GetClientRect(m_handle, &r);
+    RECT r = ClientRect();
     HBRUSH b = CreateSolidBrush(ColorToRGB(m_color));
     FillRect(dc, &r, b);
     DeleteObject(b);
 }
 
 void TWinControl::PaintWindow(HDC dc) { PaintControls(dc); }
+
+void TWinControl::PaintHandler(HDC dc, const RECT& update) {
+    if (!m_doubleBuffered) {
+        PaintWindow(dc);
+        return;
+    }
+    RECT cr = ClientRect();
+    const int w = cr.right - cr.left, h = cr.bottom - cr.top;
+    if (w <= 0 || h <= 0) return;
+    HDC mem = CreateCompatibleDC(dc);
+    HBITMAP buffer = mem ? CreateCompatibleBitmap(dc, w, h) : nullptr;
+    if (!buffer) {
+        // Out of GDI memory: paint straight on the window rather than not at all.
+        if (mem) DeleteDC(mem);
+        if (!(m_controlStyle & csOpaque)) EraseBackground(dc);
+        PaintWindow(dc);
+        return;
+    }
+    HGDIOBJ old = SelectObject(mem, buffer);
+    struct Release {
+        HDC mem;
+        HBITMAP buffer;
+        HGDIOBJ old;
+        ~Release() {
+            SelectObject(mem, old);
+            DeleteObject(buffer);
+            DeleteDC(mem);
+        }
+    } release{mem, buffer, old};
+    if (HPALETTE pal = FindPalette()) {
+        SelectPalette(mem, pal, TRUE);
+        RealizePalette(mem);
+    }
+    IntersectClipRect(mem, update.left, update.top, update.right, update.bottom);
+    if (!(m_controlStyle & csOpaque)) EraseBackground(mem);
+    PaintWindow(mem);
+    BitBlt(dc, update.left, update.top, update.right - update.left, update.bottom - update.top, mem, update.left,
+           update.top, SRCCOPY);
+}
+
+void TWinControl::PaintTo(HDC dc, int x, int y) {
+    DcState keep(dc);
+    OffsetViewportOrgEx(dc, x, y, nullptr);
+    IntersectClipRect(dc, 0, 0, m_width, m_height);
+    if (m_handle && m_defWndProc != DefWindowProcA) {
+        // A predefined control paints itself on request.
+        SendMessageA(m_handle, WM_PRINT, WPARAM(dc), PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND);
+    } else {
+        if (!(m_controlStyle & csOpaque)) EraseBackground(dc);
+        PaintWindow(dc);
+    }
+    for (TControl* c : m_controls)
+        if (c->IsWindowed() && c->Visible()) static_cast<TWinControl*>(c)->PaintTo(dc, c->Left(), c->Top());
+}
+
+HPALETTE TWinControl::FindPalette() {
+    if (HPALETTE p = GetPalette()) return p;
+    for (TControl* c : m_controls) {
+        HPALETTE p = c->IsWindowed() ? static_cast<TWinControl*>(c)->FindPalette() : c->GetPalette();
+        if (p) return p;
+    }
+    return nullptr;
+}
 
 void TWinControl::PaintControls(HDC dc) {
     for (TControl* c : m_controls) {
@@ -737,7 +841,7 @@ void TWinControl::EnabledChanged() {
 }
 
 void TWinControl::Invalidate() {
-    if (m_handle) InvalidateRect(m_handle, nullptr, TRUE);
+    if (m_handle) InvalidateRect(m_handle, nullptr, (m_controlStyle & csOpaque) ? FALSE : TRUE);
 }
 
 void TWinControl::Repaint() {

@@ -44,6 +44,18 @@ inline constexpr UINT CM_BASE = 0xB000;
 inline constexpr UINT CM_MOUSEENTER = CM_BASE + 19;
 inline constexpr UINT CM_MOUSELEAVE = CM_BASE + 20;
 
+// What a control is and how it paints (the class library's control style).
+enum TControlStyleFlag : unsigned {
+    csAcceptsControls = 1u << 0,
+    // The control takes its component name as its caption while they agree.
+    csSetCaption = 1u << 1,
+    // The control covers its whole area: invalidating it erases nothing first.
+    csOpaque = 1u << 2,
+    // The control can be drawn into a copy of itself (kept for form designers).
+    csReplicatable = 1u << 3,
+};
+using TControlStyle = unsigned;  // bit per TControlStyleFlag
+
 class TSizeConstraints {
 public:
     int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;  // 0 = no limit
@@ -128,8 +140,18 @@ public:
     virtual void MouseDown(TMouseButton button, unsigned shift, int x, int y);
     virtual void MouseUp(TMouseButton button, unsigned shift, int x, int y);
     virtual void MouseMove(unsigned shift, int x, int y);
-    // CM_* messages; the class library delivers these to windowless controls too.
-    virtual LRESULT Perform(UINT msg, WPARAM wp, LPARAM lp);
+    // Delivers a message into the control's own message handling (WndProc)
+    // at once, not through the queue; windowed or not.
+    LRESULT Perform(UINT msg, WPARAM wp, LPARAM lp) { return WndProc(msg, wp, lp); }
+
+    TControlStyle ControlStyle() const noexcept { return m_controlStyle; }
+    void SetControlStyle(TControlStyle s) noexcept { m_controlStyle = s; }
+    // Moves the control to the top (end) or bottom (start) of its parent's
+    // z-order; a windowless control among its windowless siblings.
+    void BringToFront();
+    void SendToBack();
+    // The palette the control draws with, realised by its form; none here.
+    virtual HPALETTE GetPalette() { return nullptr; }
 
     // Paints a windowless control on its parent's DC (origin moved to the
     // control, clipped to it).
@@ -147,6 +169,10 @@ public:
     void UpdateAnchorRules();
 
 protected:
+    // The control's message handling. A windowless control handles the mouse
+    // messages (client coordinates of the control) and nothing else; CM_*
+    // messages reach overrides of this.
+    virtual LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp);
     virtual void BoundsChanged(bool sizeChanged) {}
     virtual void TextChanged() { Invalidate(); }
     virtual void ColorChanged() { Invalidate(); }
@@ -172,6 +198,7 @@ protected:
     TFont m_font;
     bool m_inheriting = false;  // copying the parent's font or colour
     bool m_mouseDown = false;
+    TControlStyle m_controlStyle = csSetCaption;
 
     // Where the control stood relative to its parent's client size when its
     // anchors were last measured.
@@ -212,6 +239,8 @@ struct TCreateParams {
 };
 
 class TWinControl : public TControl {
+    friend class TControl;  // z-order moves reorder the parent's list
+
 public:
     explicit TWinControl(TComponent* owner);
     ~TWinControl() override;
@@ -249,6 +278,17 @@ public:
 
     // Paints windowless children in z-order on dc.
     void PaintControls(HDC dc);
+    // Paints the whole control (background unless opaque, its own surface,
+    // windowless children, then windowed children) on dc with its top-left
+    // corner at (x, y): off-screen pictures, tests.
+    void PaintTo(HDC dc, int x, int y);
+    // Paint off screen first, then copy to the window in one block: the
+    // window never shows a half-painted state, and a windowless child that
+    // reads what lies under it finds the complete picture.
+    bool DoubleBuffered() const noexcept { return m_doubleBuffered; }
+    void SetDoubleBuffered(bool v) noexcept { m_doubleBuffered = v; }
+    // The first palette among this control and its children.
+    HPALETTE FindPalette();
     // The windowless child under (x, y) in client coordinates, topmost first.
     TControl* ControlAtPos(POINT p, bool includeDisabled = false) const;
 
@@ -264,7 +304,7 @@ protected:
     // After the window exists: fonts, children, z-order.
     virtual void InitializeWnd();
 
-    virtual LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
     LRESULT DefaultHandler(UINT msg, WPARAM wp, LPARAM lp);
     LRESULT CallDefault(UINT msg, WPARAM wp, LPARAM lp);
 
@@ -278,6 +318,8 @@ protected:
 
     // WM_PAINT of a window we paint ourselves.
     virtual void PaintWindow(HDC dc);
+    // Paints the update area, through an off-screen buffer when double-buffered.
+    void PaintHandler(HDC dc, const RECT& update);
     virtual void EraseBackground(HDC dc);
 
     void BoundsChanged(bool sizeChanged) override;
@@ -301,6 +343,7 @@ protected:
     HBRUSH m_brush = nullptr;  // background brush for reflected colours
     TControl* m_mouseControl = nullptr;
     TControl* m_captureControl = nullptr;
+    bool m_doubleBuffered = false;
 
 private:
     static LRESULT CALLBACK Thunk(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept;

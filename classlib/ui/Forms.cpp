@@ -418,10 +418,30 @@ LRESULT TCustomForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         Activated(active);
         return r;
     }
+    case WM_QUERYNEWPALETTE:
+        return RealizeControlPalette(true) ? TRUE : FALSE;
+    case WM_PALETTECHANGED:
+        // Another window took the palette: fit ours in behind it.
+        if (HWND(wp) != m_handle) RealizeControlPalette(false);
+        return 0;
     default:
         break;
     }
     return TWinControl::WndProc(msg, wp, lp);
+}
+
+bool TCustomForm::RealizeControlPalette(bool foreground) {
+    HPALETTE pal = FindPalette();
+    if (!pal || !m_handle) return false;
+    HDC dc = GetDC(m_handle);
+    if (!dc) return false;
+    HPALETTE old = SelectPalette(dc, pal, foreground ? FALSE : TRUE);
+    UINT changed = RealizePalette(dc);
+    SelectPalette(dc, old, TRUE);
+    ReleaseDC(m_handle, dc);
+    // Colours moved in the system palette: repaint with the new mapping.
+    if (changed != 0 && changed != GDI_ERROR) RedrawWindow(m_handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    return true;
 }
 
 const TPropTable& TCustomForm::ClassProps() {

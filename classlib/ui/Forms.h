@@ -120,6 +120,9 @@ private:
     void AttachMenu();
     void DetachMenu() noexcept;
     void Activated(bool active);
+    // Realises the palette of the form's controls (WM_QUERYNEWPALETTE,
+    // WM_PALETTECHANGED); false when none of them has one.
+    bool RealizeControlPalette(bool foreground);
 
     TBorderStyle m_borderStyle = bsSizeable;
     TFormStyle m_formStyle = fsNormal;

@@ -104,15 +104,78 @@ void TCanvas::FrameRect(const RECT& r, TColor color) {
 
 void TCanvas::MoveTo(int x, int y) { MoveToEx(m_dc, x, y, nullptr); }
 
+namespace {
+
+HPEN MakePen(TPenStyle style, int width, TColor color) {
+    if (style == psClear) return HPEN(GetStockObject(NULL_PEN));
+    static constexpr int kStyles[] = {PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT};
+    return CreatePen(kStyles[style], width, ColorToRGB(color));
+}
+
+}  // namespace
+
 void TCanvas::LineTo(int x, int y) {
-    HPEN pen = CreatePen(PS_SOLID, 1, ColorToRGB(m_penColor));
+    HPEN pen = MakePen(m_penStyle, m_penWidth, m_penColor);
     HGDIOBJ old = SelectObject(m_dc, pen);
     ::LineTo(m_dc, x, y);
     SelectObject(m_dc, old);
+    DeleteObject(pen);  // a stock pen ignores this
+}
+
+template <class F>
+void TCanvas::WithPenAndBrush(F draw) {
+    HPEN pen = MakePen(m_penStyle, m_penWidth, m_penColor);
+    HBRUSH brush = m_brushClear ? HBRUSH(GetStockObject(NULL_BRUSH)) : CreateSolidBrush(ColorToRGB(m_brushColor));
+    HGDIOBJ oldPen = SelectObject(m_dc, pen);
+    HGDIOBJ oldBrush = SelectObject(m_dc, brush);
+    // Dashes show the brush between them only when asked to.
+    int oldMode = ::SetBkMode(m_dc, TRANSPARENT);
+    draw();
+    ::SetBkMode(m_dc, oldMode);
+    SelectObject(m_dc, oldBrush);
+    SelectObject(m_dc, oldPen);
+    DeleteObject(brush);
     DeleteObject(pen);
 }
 
+void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+    WithPenAndBrush([&] { ::Rectangle(m_dc, x1, y1, x2, y2); });
+}
+
+void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+    WithPenAndBrush([&] { ::Ellipse(m_dc, x1, y1, x2, y2); });
+}
+
+void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int w, int h) {
+    WithPenAndBrush([&] { ::RoundRect(m_dc, x1, y1, x2, y2, w, h); });
+}
+
+void TCanvas::CopyRect(const RECT& d, TCanvas& source, const RECT& s) {
+    const int dw = d.right - d.left, dh = d.bottom - d.top, sw = s.right - s.left, sh = s.bottom - s.top;
+    if (dw == sw && dh == sh) {
+        BitBlt(m_dc, d.left, d.top, dw, dh, source.Handle(), s.left, s.top, SRCCOPY);
+        return;
+    }
+    int oldMode = SetStretchBltMode(m_dc, COLORONCOLOR);
+    StretchBlt(m_dc, d.left, d.top, dw, dh, source.Handle(), s.left, s.top, sw, sh, SRCCOPY);
+    SetStretchBltMode(m_dc, oldMode);
+}
+
+void TCanvas::Draw(int x, int y, TGraphic& graphic) {
+    if (graphic.Empty()) return;
+    graphic.Draw(*this, RECT{x, y, x + graphic.Width(), y + graphic.Height()});
+}
+
+void TCanvas::StretchDraw(const RECT& r, TGraphic& graphic) {
+    if (!graphic.Empty()) graphic.Draw(*this, r);
+}
+
 void TCanvas::SetPixel(int x, int y, TColor color) { ::SetPixel(m_dc, x, y, ColorToRGB(color)); }
+
+TColor TCanvas::Pixel(int x, int y) const {
+    COLORREF c = ::GetPixel(m_dc, x, y);
+    return c == CLR_INVALID ? TColor(-1) : TColor(c);
+}
 
 int TCanvas::DrawText(std::string_view text, RECT& r, UINT flags) {
     SelectFont();
