@@ -33,6 +33,20 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   need_update=1
 fi
 
+# deb-src entries, taken from the machine's own Debian sources, so that
+# `apt-get source` can fetch libjpeg-turbo for its cross build.
+src_list=/etc/apt/sources.list.d/kit-deb-src.sources
+if [ ! -f "$src_list" ] && [ -f /etc/apt/sources.list.d/debian.sources ]; then
+  sed -e 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
+    | $SUDO tee "$src_list" >/dev/null
+  need_update=1
+elif [ ! -f "$src_list" ] && [ -f /etc/apt/sources.list ] && ! grep -q '^deb-src' /etc/apt/sources.list; then
+  grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' \
+    | $SUDO tee /etc/apt/sources.list.d/kit-deb-src.list >/dev/null
+  $SUDO touch "$src_list"
+  need_update=1
+fi
+
 for p in "${pkgs[@]}"; do
   arch_p="$p"
   [ "$p" = wine32 ] && arch_p="wine32:i386"
