@@ -173,7 +173,11 @@ const TPropTable& TBoardImage::ClassProps() {
          }},
         {"Menu", [](TComponent* c, const FormValue& v, TReader& r) {
              auto* self = static_cast<TBoardImage*>(c);
-             r.Reference(v, [self](TComponent* target) { self->SetMenuComponent(target); });
+             r.Reference(v, [self, &r, v](TComponent* target) {
+                 auto* menu = dynamic_cast<TMainMenu*>(target);
+                 if (target && !menu) r.Fail(v, "Invalid property value: " + target->Name() + " is no main menu");
+                 self->SetMenu(menu);
+             });
          }},
         {"CenterOnForm", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TBoardImage*>(c)->SetCenterOnForm(r.Boolean(v)); }},
         {"Scale", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TBoardImage*>(c)->SetScale(r.Boolean(v)); }},
@@ -373,6 +377,7 @@ const TPropTable& TRadioPanel::ClassProps() {
 
 void RegisterSetupClasses() {
     RegisterStandardClasses();
+    RegisterMenuClasses();
     RegisterJPEGImage();
     RegisterClass<TBoardImage>("TBoardImage");
     RegisterClass<TTwoJumper>("TTwoJumper");

@@ -16,6 +16,7 @@
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
 #include "ui/Graphics.h"
+#include "ui/Menus.h"
 
 // The message that starts the guided tour of the board picture (sent by the
 // Help window's Start button).
@@ -65,8 +66,8 @@ public:
     HPALETTE GetPalette() override;
 
     // The main menu the hot spots add their entries to (not owned).
-    TComponent* MenuComponent() const noexcept { return m_menu; }
-    void SetMenuComponent(TComponent* menu) noexcept { m_menu = menu; }
+    TMainMenu* Menu() const noexcept { return m_menu; }
+    void SetMenu(TMainMenu* menu) noexcept { m_menu = menu; }
     // The hot spot the guided tour opens (not owned).
     TControl* First() const noexcept { return m_first; }
     void SetFirst(TControl* first) noexcept { m_first = first; }
@@ -97,7 +98,7 @@ private:
     double m_aspect = 1.0;
     bool m_scale = true;
     bool m_autoSize = true;
-    TComponent* m_menu = nullptr;
+    TMainMenu* m_menu = nullptr;
     bool m_centerOnForm = true;
     bool m_positionSaved = false;
     TControl* m_first = nullptr;
