@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "rtl/Exception.h"
+#include "rtl/Handles.h"
 #include "rtl/Rounding.h"
 
 #include "ui/Jpeg.h"
@@ -396,22 +397,6 @@ const char kHelpText[] =
     "If there are calibration(red) circles, run this setup program again once the card is installed. Repeat the "
     "setup circles (using the same settings) to configure this program, then perform the calibration circles.";
 
-// A registry key this code opened; closed on every path out.
-class OwnedKey {
-public:
-    OwnedKey() = default;
-    ~OwnedKey() {
-        if (m_key) RegCloseKey(m_key);
-    }
-    OwnedKey(const OwnedKey&) = delete;
-    OwnedKey& operator=(const OwnedKey&) = delete;
-    HKEY* Out() noexcept { return &m_key; }
-    HKEY Get() const noexcept { return m_key; }
-
-private:
-    HKEY m_key = nullptr;
-};
-
 struct ValueInfo {
     DWORD type = 0;
     DWORD size = 0;
@@ -611,10 +596,10 @@ bool TSetupSupporter::ListBoards() {
     {
         // Query rights only, but creation allowed: a missing key is made,
         // empty, where the user may; a failed open just finds nothing.
-        OwnedKey key;
+        TRegKey key;  // closed on every path out
         if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, pcilist::kKeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE,
                             KEY_QUERY_VALUE, nullptr, key.Out(), nullptr) != ERROR_SUCCESS)
-            *key.Out() = nullptr;
+            (void)key.Release();  // nothing was opened
         const int32_t count = ReadCount(key.Get());
         if (count <= 0) return false;
         records = ReadConfig(key.Get(), count);

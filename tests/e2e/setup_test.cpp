@@ -1,0 +1,361 @@
+// End-to-end tests of Setup.exe under Wine: the PCI board list read from a
+// registry prepared with reg.exe (as the PCI card finder would leave it), the
+// support windows, the Help window's one opening by itself, the menus, the
+// jumpers and choices of the two radio panels, and the end of the program.
+#include "E2e.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace autodrive;
+using namespace e2e;
+
+namespace {
+
+const char kKey[] = "HKLM\\Software\\SLOTSCAN\\Zelbus\\Parameters";
+const char kPciCaption[] = "BX-UART-4L Cards installed";
+const Ms kShort(5000);
+
+// Runs Wine's reg.exe with the arguments and waits for it.
+void Reg(const std::string& arguments) {
+    Process reg = LaunchCommandLine("C:\\windows\\system32\\reg.exe", "reg.exe " + arguments);
+    ASSERT_EQ(reg.RequireExit(Ms(20000)), 0u) << "reg.exe " << arguments;
+}
+
+void ClearList() {
+    Process reg = LaunchCommandLine("C:\\windows\\system32\\reg.exe", "reg.exe delete HKLM\\Software\\SLOTSCAN /f");
+    (void)reg.WaitForExit(Ms(20000));  // fails harmlessly when there is nothing to delete
+}
+
+void SetCount(unsigned n) { Reg(std::string("add ") + kKey + " /v NumDevices /t REG_DWORD /d " + std::to_string(n) + " /f"); }
+
+struct Record {
+    unsigned vendor, device, bar2, irq;
+};
+
+std::string Hex(const std::vector<Record>& records, size_t bytes) {
+    std::vector<unsigned char> data(records.size() * 64, 0);
+    for (size_t i = 0; i < records.size(); ++i) {
+        unsigned char* r = data.data() + 64 * i;
+        const Record& c = records[i];
+        r[0] = c.vendor & 0xFF; r[1] = c.vendor >> 8;
+        r[2] = c.device & 0xFF; r[3] = c.device >> 8;
+        for (int b = 0; b < 4; ++b) r[24 + b] = (c.bar2 >> (8 * b)) & 0xFF;
+        r[60] = static_cast<unsigned char>(c.irq);
+    }
+    data.resize(bytes);
+    std::string s;
+    char two[3];
+    for (unsigned char b : data) {
+        std::snprintf(two, sizeof two, "%02x", b);
+        s += two;
+    }
+    return s;
+}
+
+void SetRecords(const std::vector<Record>& records, size_t bytes = size_t(-1)) {
+    if (bytes == size_t(-1)) bytes = records.size() * 64;
+    Reg(std::string("add ") + kKey + " /v PCICommonConfig /t REG_BINARY /d " + Hex(records, bytes) + " /f");
+}
+
+const char kQuad[] =
+    "BX-UART-4L    Quad-Port Communication Card\r\n   COM-A: E000\r\n   COM-B: E008\r\n   COM-C: E010\r\n"
+    "   COM-D: E018\r\n   IRQ: 05";
+const char kOctal[] =
+    "BX-UART-8Q    Octuple-Port Communication Card\r\n   COM-A: D000\r\n   COM-B: D008\r\n   COM-C: D010\r\n"
+    "   COM-D: D018\r\n   COM-E: D020\r\n   COM-F: D028\r\n   COM-G: D030\r\n   COM-H: D038\r\n   IRQ: 0B";
+
+// Setup.exe started with the registry as prepared.
+class SetupRun {
+public:
+    SetupRun() : m_process(LaunchKit(ProgramArgument(0, "Setup.exe"))) { m_main = WaitForWindow(m_process, "Setup", kStartWait); }
+    Process& P() { return m_process; }
+    HWND Main() const { return m_main; }
+
+    HWND Pci() { return WaitForWindow(m_process, kPciCaption, kShort); }
+    std::string PciText() { return GetText(reinterpret_cast<HWND>(Find(Inspect(Pci()), "PCIMemo").hwnd)); }
+    std::string Header() { return WaitForControl(m_main, "HeaderLabel", [](const ControlInfo&) { return true; }, kShort, "header").caption; }
+    // The Help window, once it is up.
+    HWND Help() { return WaitForWindow(m_process, "Help", kShort); }
+    bool HelpVisible() {
+        for (const WindowInfo& w : TopLevelWindows(m_process))
+            if (w.caption == "Help") return true;
+        return false;
+    }
+
+    void Exit() {
+        CloseForm(m_main);
+        EXPECT_EQ(m_process.RequireExit(kExitWait), 0u);
+    }
+
+private:
+    Process m_process;
+    HWND m_main = nullptr;
+};
+
+// What the list window and the header show for the list in the registry.
+void ExpectList(const std::string& text, const std::string& header) {
+    SetupRun s;
+    EXPECT_EQ(s.PciText(), text);
+    EXPECT_EQ(s.Header(), header);
+    s.Exit();
+}
+
+}  // namespace
+
+TEST(SetupPciList, NoKeyIsCreatedEmptyAndNothingIsFound) {
+    ClearList();
+    ExpectList("No Card Found In Registry", "No BX-UART-4L Found");
+    EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, "Software\\SLOTSCAN\\Zelbus\\Parameters"));
+}
+
+TEST(SetupPciList, EmptyKey) {
+    ClearList();
+    Reg(std::string("add ") + kKey + " /f");
+    ExpectList("No Card Found In Registry", "No BX-UART-4L Found");
+}
+
+TEST(SetupPciList, OneBoardOfEachModel) {
+    ClearList();
+    SetCount(1);
+    SetRecords({{0x5AFE, 0x10D8, 0xE001, 5}});
+    ExpectList(kQuad, "BX-UART-4L Setup Program");
+    SetRecords({{0x5AFE, 0x1068, 0x0001D001, 11}});
+    ExpectList(kOctal, "BX-UART-4L Setup Program");
+}
+
+TEST(SetupPciList, AForeignVendorsRecordIsNotOurs) {
+    ClearList();
+    SetCount(1);
+    SetRecords({{0x8086, 0x10D8, 0xE001, 5}});
+    ExpectList("No Card Found In Registry", "No BX-UART-4L Found");
+}
+
+TEST(SetupPciList, TwoBoardsInRecordOrderAndAThirdCountedButNotStored) {
+    ClearList();
+    SetCount(2);
+    SetRecords({{0x5AFE, 0x1068, 0xD001, 11}, {0x5AFE, 0x10D8, 0xE001, 5}});
+    ExpectList(std::string(kOctal) + "\r\n" + kQuad, "BX-UART-4L Setup Program");
+    SetCount(3);  // only 128 bytes stored: the third record is not there, no error
+    ExpectList(std::string(kOctal) + "\r\n" + kQuad, "BX-UART-4L Setup Program");
+}
+
+TEST(SetupPciList, ACountStoredAsTextCountsNothing) {
+    ClearList();
+    Reg(std::string("add ") + kKey + " /v NumDevices /t REG_SZ /d 1 /f");
+    SetRecords({{0x5AFE, 0x10D8, 0xE001, 5}});
+    ExpectList("No Card Found In Registry", "No BX-UART-4L Found");
+}
+
+TEST(SetupPciList, MoreBytesThanTheCountIsOneErrorBox) {
+    ClearList();
+    SetCount(2);
+    SetRecords({{0x5AFE, 0x10D8, 0xE001, 5}, {0x5AFE, 0x10D8, 0xE101, 5}, {0x5AFE, 0x10D8, 0xE201, 5}});
+    SetupRun s;
+    MessageBoxInfo box = FindMessageBox(s.P(), kStartWait);
+    EXPECT_EQ(box.text, "Invalid data type for 'PCICommonConfig'.");
+    AnswerMessageBox(box, IDOK);
+    // The build is not tried again: no second box at later idle moments.
+    Sleep(1500);
+    EXPECT_THROW((void)FindMessageBox(s.P(), Ms(500)), DriveError);
+    // What was made stays: the list window without lines, the header without
+    // text; the Help window is not scheduled.
+    EXPECT_EQ(s.PciText(), "");
+    EXPECT_EQ(s.Header(), "");
+    EXPECT_FALSE(s.HelpVisible());
+    s.Exit();
+}
+
+TEST(SetupHelp, OpensByItselfOnceAndStartHidesIt) {
+    ClearList();
+    SetupRun s;
+    HWND help = s.Help();
+    const auto controls = Inspect(help);
+    EXPECT_EQ(Find(controls, "HelpLabel").caption, "How to use this program");
+    const std::string text = GetText(reinterpret_cast<HWND>(Find(controls, "HelpMemo").hwnd));
+    EXPECT_TRUE(text.starts_with("Recommended resolution for this setup program is 800x600 or larger.")) << text;
+    EXPECT_TRUE(text.ends_with("\r\n\r\nMake sure to set the jumpers for each port.\r\n\r\nFor a list of BX-UART-4L cards "
+                               "installed, click \"Display BX-UART-4L Cards Installed\" under the File menu."))
+        << text;
+    Click(controls, "CloseButton");
+    WaitUntil([&] { return !s.HelpVisible(); }, kShort, "the Help window hidden");
+    Sleep(1000);
+    EXPECT_FALSE(s.HelpVisible()) << "the Help window came back";
+    s.Exit();
+}
+
+namespace {
+
+// The captions of the menu bar, in order ("&File", ...).
+std::vector<std::string> Bar(HWND form) {
+    std::vector<std::string> bar;
+    for (const MenuEntry& e : Menu(form))
+        if (e.level == 0) bar.push_back(e.caption);
+    return bar;
+}
+
+// The window (main window or popup) that holds the named control now.
+HWND Holder(Process& p, const std::string& name) {
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+            for (const WindowInfo& w : TopLevelWindows(p)) {
+                try {
+                    for (const ControlInfo& c : Inspect(w.hwnd, Ms(2000)))
+                        if (c.name == name && c.visible) {
+                            found = w.hwnd;
+                            return true;
+                        }
+                } catch (const DriveError&) {
+                }
+            }
+            return false;
+        },
+        kShort, "a window showing " + name);
+    return found;
+}
+
+// One panel inside its popup, opened through its menu entry.
+class Panel {
+public:
+    // Without hot spots (no such entry) the panels stay on the main window,
+    // hidden, and are driven there.
+    Panel(SetupRun& s, const std::string& entry, const std::string& control) {
+        m_form = s.Main();
+        for (const MenuEntry& e : Menu(s.Main()))
+            if (e.path == entry) {
+                ChooseMenu(s.Main(), entry);
+                m_form = Holder(s.P(), control);
+            }
+    }
+    ControlInfo C(const std::string& name) { return Find(Inspect(m_form), name); }
+    bool Closed(const std::string& jumper) { return C(jumper).checked.value_or(false); }
+    void ClickOn(const std::string& name) {
+        const auto before = C(name).checked;
+        Click(Inspect(m_form), name);
+        WaitUntil([&] { return C(name).checked != before; }, kShort, "the click on " + name);
+    }
+    // Picks an item as the user would; the window hears CBN_SELCHANGE.
+    void Choose(const std::string& combo, int index) {
+        const HWND h = reinterpret_cast<HWND>(C(combo).hwnd);
+        SendMessageA(h, CB_SETCURSEL, WPARAM(index), 0);
+        SendMessageA(GetParent(h), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(h), CBN_SELCHANGE), LPARAM(h));
+    }
+    std::string Text(const std::string& combo) { return GetText(reinterpret_cast<HWND>(C(combo).hwnd)); }
+
+    // M1 M2 A8 485(0) 485(1) LD as 0/1, then Terminate: "-" hidden, "0"/"1" shown; LD "x" when disabled.
+    std::string Mode() {
+        const auto all = Inspect(m_form);
+        auto j = [&](const char* n) { return Find(all, n).checked.value_or(false) ? '1' : '0'; };
+        const ControlInfo& check = Find(all, "LoadCheck");
+        const ControlInfo& ld = Find(all, "LoadJumper");
+        std::string s = {j("M1Jumper"), j("M2Jumper"), j("AutoJumper"), j("R485Jumper0"), j("R485Jumper1"), ' ',
+                         j("LoadJumper"), ld.enabled ? ' ' : 'x', ' '};
+        s += check.visible ? (check.checked.value_or(false) ? "1" : "0") : "-";
+        return s;
+    }
+
+private:
+    HWND m_form = nullptr;
+};
+
+}  // namespace
+
+TEST(SetupWindow, MenusAndTheirEntriesWork) {
+    ClearList();
+    SetupRun s;
+    (void)s.Help();
+    (void)s.Pci();
+    EXPECT_TRUE(IsZoomed(s.Main())) << "the window shows maximized";
+    EXPECT_EQ(Bar(s.Main()), (std::vector<std::string>{"&File", "&Help"}));
+    std::vector<std::string> file;
+    for (const MenuEntry& e : Menu(s.Main()))
+        if (e.path.starts_with("File/")) file.push_back(e.caption);
+    EXPECT_EQ(file, (std::vector<std::string>{"Display BX-UART-4L Cards Installed", "&Exit"}));
+
+    // Help: "Close" hides, the menu entries show the Help and Technical Support windows.
+    Click(Inspect(s.Help()), "CloseButton");
+    WaitUntil([&] { return !s.HelpVisible(); }, kShort, "the Help window hidden");
+    ChooseMenu(s.Main(), "Help/How to use this program");
+    (void)s.Help();
+    HWND tech = nullptr;
+    ChooseMenu(s.Main(), "Help/Technical Support");
+    tech = WaitForWindow(s.P(), "Technical Support", kShort);
+    const std::string support = GetText(reinterpret_cast<HWND>(Find(Inspect(tech), "TechMemo").hwnd));
+    EXPECT_NE(support.find("ORVEX stands ready to provide that help. You can call us between 8 am and 5 pm Pacific "
+                           "Time at (800) 555-0199 for any of your product questions."),
+              std::string::npos)
+        << support;
+    // The list window comes back through its File entry.
+    Click(Inspect(s.Pci()), "CloseButton");
+    ChooseMenu(s.Main(), "File/Display BX-UART-4L Cards Installed");
+    (void)s.Pci();
+
+    // "Start" hides the Help window and starts the tour on the board picture.
+    Click(Inspect(s.Help()), "StartButton");
+    WaitUntil([&] { return !s.HelpVisible(); }, kShort, "the Help window hidden by Start");
+
+    // "&Exit" ends the program with 0.
+    ChooseMenu(s.Main(), "File/Exit");
+    EXPECT_EQ(s.P().RequireExit(kExitWait), 0u);
+}
+
+TEST(SetupWindow, ProtocolAndJumpersFollowEachOther) {
+    ClearList();
+    {
+        SetupRun s;
+        Panel mode(s, "Settings/Port Termination", "ModeCombo");
+        // At start: RS-485 two-wire, unterminated.
+        EXPECT_EQ(mode.Text("ModeCombo"), "RS-485 (two-wire)");
+        EXPECT_EQ(mode.Mode(), "10111 0  0");
+        // M1 opened: (open, open) is RS-232; Terminate hidden and unchecked, LD open and disabled.
+        mode.ClickOn("M1Jumper");
+        EXPECT_EQ(mode.Text("ModeCombo"), "RS-232");
+        EXPECT_EQ(mode.Mode(), "00000 0x -");
+        s.Exit();
+    }
+    {
+        SetupRun s;
+        Panel mode(s, "Settings/Port Termination", "ModeCombo");
+        // M2 closed: (closed, closed) is RS-422.
+        mode.ClickOn("M2Jumper");
+        EXPECT_EQ(mode.Text("ModeCombo"), "RS-422");
+        EXPECT_EQ(mode.Mode(), "11000 0  0");
+        // Terminate checked closes LD, and LD opened unchecks it.
+        mode.ClickOn("LoadCheck");
+        EXPECT_EQ(mode.Mode(), "11000 1  1");
+        mode.ClickOn("LoadJumper");
+        EXPECT_EQ(mode.Mode(), "11000 0  0");
+        mode.ClickOn("LoadJumper");
+        EXPECT_EQ(mode.Mode(), "11000 1  1");
+        // Four-wire keeps LD closed and Terminate checked.
+        mode.Choose("ModeCombo", 1);
+        EXPECT_EQ(mode.Mode(), "01100 1  1");
+        // RS-232 while terminated opens LD; RS-422 after it shows Terminate unchecked, LD open and enabled.
+        mode.Choose("ModeCombo", 3);
+        EXPECT_EQ(mode.Mode(), "00000 0x -");
+        mode.Choose("ModeCombo", 2);
+        EXPECT_EQ(mode.Mode(), "11000 0  0");
+        s.Exit();
+    }
+}
+
+TEST(SetupWindow, ClockChoiceAndJumperFollowEachOther) {
+    ClearList();
+    SetupRun s;
+    Panel clock(s, "Settings/Baud Multiplier", "ClockBox");
+    EXPECT_EQ(clock.Text("ClockBox"), "1X (up to 115.2Kb)");
+    EXPECT_FALSE(clock.Closed("ClockJumper"));
+    clock.Choose("ClockBox", 1);
+    EXPECT_TRUE(clock.Closed("ClockJumper"));
+    clock.ClickOn("ClockJumper");
+    EXPECT_EQ(clock.Text("ClockBox"), "1X (up to 115.2Kb)");
+    clock.ClickOn("ClockJumper");
+    EXPECT_EQ(clock.Text("ClockBox"), "8X (up to 921.6Kb)");
+    clock.ClickOn("ClockJumper");
+    EXPECT_EQ(clock.Text("ClockBox"), "1X (up to 115.2Kb)");
+    s.Exit();
+}
