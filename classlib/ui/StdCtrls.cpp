@@ -381,22 +381,3 @@ void TCustomGroupBox::Paint() {
     if (!m_enabled) m_canvas.Font().SetColor(clGrayText);
     m_canvas.DrawText(m_caption, text, DT_SINGLELINE | DT_LEFT);
 }
-
-void RegisterStandardClasses() {
-    RegisterMenuClasses();
-    RegisterClass<TLabel>("TLabel");
-    RegisterClass<TButton>("TButton");
-    RegisterClass<TPanel>("TPanel");
-    RegisterClass<TEdit>("TEdit");
-    RegisterClass<TMemo>("TMemo");
-    RegisterClass<TComboBox>("TComboBox");
-    RegisterClass<TListBox>("TListBox");
-    RegisterClass<TCheckBox>("TCheckBox");
-    RegisterClass<TRadioButton>("TRadioButton");
-    RegisterClass<TGroupBox>("TGroupBox");
-    RegisterClass<TTimer>("TTimer");
-    RegisterClass<TProgressBar>("TProgressBar");
-    RegisterClass<TStatusBar>("TStatusBar");
-    RegisterClass<TBitBtn>("TBitBtn");
-    RegisterClass<TCheckListBox>("TCheckListBox");
-}
