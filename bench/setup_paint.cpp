@@ -3,12 +3,15 @@
 //   bench_setup decode [N]   decodes the board picture N times through the
 //                            class library's JPEG picture class and N times by
 //                            plain libjpeg calls (memory source, accurate
-//                            integer IDCT, 24-bit rows), interleaved; prints
+//                            integer IDCT, 24-bit rows into new memory, as
+//                            the picture class has them), interleaved; prints
 //                            both medians and their ratio (aim <= 1.05)
 //   bench_setup repaint [N]  a window holding the board picture and twenty
 //                            jumpers: N full double-buffered repaints against
-//                            N plain block copies of a bitmap of the same size
-//                            onto the same window; medians and ratio (aim <= 3)
+//                            N repaints of a window of the same size whose
+//                            paint is one plain block copy of a bitmap; both
+//                            through RedrawWindow, so that both pay what Wine
+//                            costs a paint; medians and ratio (aim <= 3)
 //   bench_setup show         the same window with a jumper in each orientation
 //                            and a radio panel, left open for a screenshot
 //
@@ -52,7 +55,8 @@ std::string BoardJpeg() {
 }
 
 // The same decode with nothing around it: libjpeg's own memory source and
-// error handling, rows into one buffer.
+// error handling, the rows into new memory, as a program that decodes a
+// picture and keeps it would have them.
 void PlainDecode(const std::string& jpeg, std::vector<unsigned char>& out) {
     jpeg_decompress_struct cinfo;
     jpeg_error_mgr jerr;
@@ -64,7 +68,7 @@ void PlainDecode(const std::string& jpeg, std::vector<unsigned char>& out) {
     cinfo.out_color_space = JCS_EXT_BGR;
     jpeg_start_decompress(&cinfo);
     const size_t stride = (size_t(cinfo.output_width) * 3 + 3) & ~size_t(3);
-    out.resize(stride * cinfo.output_height);
+    out = std::vector<unsigned char>(stride * cinfo.output_height);
     while (cinfo.output_scanline < cinfo.output_height) {
         JSAMPROW row = out.data() + stride * cinfo.output_scanline;
         jpeg_read_scanlines(&cinfo, &row, 1);
@@ -155,36 +159,77 @@ TBenchForm* MakeWindow(bool withPanel) {
     return form;
 }
 
+// The least a repaint can be: a window of the same size whose WM_PAINT is
+// one block copy of a bitmap.
+LRESULT CALLBACK PlainWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_ERASEBKGND) return 1;
+    if (msg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        HDC src = reinterpret_cast<HDC>(GetWindowLongPtrA(h, GWLP_USERDATA));
+        RECT r;
+        GetClientRect(h, &r);
+        BitBlt(dc, 0, 0, r.right, r.bottom, src, 0, 0, SRCCOPY);
+        EndPaint(h, &ps);
+        return 0;
+    }
+    return DefWindowProcA(h, msg, wp, lp);
+}
+
+double TimeRepaints(HWND h, int n, std::vector<double>& times) {
+    for (int i = 0; i < n; ++i) {
+        double t0 = NowMs();
+        RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        GdiFlush();
+        times.push_back(NowMs() - t0);
+    }
+    return Median(times);
+}
+
 int Repaint(int n) {
     TBenchForm* form = MakeWindow(false);
     form->Show();
     TWinControl* board = static_cast<TWinControl*>(form->Controls(0));
     HWND h = board->Handle();
     RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);  // first paint: images made
-    HDC screen = GetDC(h);
+
+    // The plain window: beside the board, same size, same parent.
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = PlainWindowProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "BenchPlainCopy";
+    RegisterClassA(&wc);
+    HWND plain = CreateWindowExA(0, "BenchPlainCopy", "", WS_CHILD | WS_VISIBLE, 8, 8, board->Width(), board->Height(),
+                                 form->Handle(), nullptr, wc.hInstance, nullptr);
+    HDC screen = GetDC(plain);
     HDC mem = CreateCompatibleDC(screen);
     HBITMAP bmp = CreateCompatibleBitmap(screen, board->Width(), board->Height());
     HGDIOBJ old = SelectObject(mem, bmp);
     PatBlt(mem, 0, 0, board->Width(), board->Height(), WHITENESS);
-    std::vector<double> full, copy;
+    SetWindowLongPtrA(plain, GWLP_USERDATA, LONG_PTR(mem));
+    ShowWindow(h, SW_HIDE);  // the two windows take turns at the same place
+    RedrawWindow(plain, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+
+    std::vector<double> offscreen, full, copy;
     for (int i = 0; i < n; ++i) {
-        double t0 = NowMs();
-        RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        double t = NowMs();
+        board->PaintTo(mem, 0, 0);
         GdiFlush();
-        double t1 = NowMs();
-        BitBlt(screen, 0, 0, board->Width(), board->Height(), mem, 0, 0, SRCCOPY);
-        GdiFlush();
-        double t2 = NowMs();
-        full.push_back(t1 - t0);
-        copy.push_back(t2 - t1);
+        offscreen.push_back(NowMs() - t);
     }
+    const double b = TimeRepaints(plain, n, copy);
+    ShowWindow(plain, SW_HIDE);
+    ShowWindow(h, SW_SHOW);
+    const double a = TimeRepaints(h, n, full);
+
+    DestroyWindow(plain);
     SelectObject(mem, old);
     DeleteObject(bmp);
     DeleteDC(mem);
-    ReleaseDC(h, screen);
-    const double a = Median(full), b = Median(copy);
+    ReleaseDC(plain, screen);
     std::printf("repaint %d runs: picture + 20 jumpers double-buffered %.3f ms, plain block copy %.3f ms, ratio %.2f (aim <= 3)\n",
                 n, a, b, a / b);
+    std::printf("  drawing off screen alone (no window): %.3f ms\n", Median(offscreen));
     delete form;
     return 0;
 }

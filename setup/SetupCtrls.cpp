@@ -263,50 +263,60 @@ void TTwoJumper::Paint() {
         m_swapPending = false;
         if (m_painted) SetBounds(m_left, m_top, m_height, m_width);
     }
+    const Look look{m_width, m_height, m_orientation, m_closed, m_baseColor, m_jumperColor, m_pinColor, BackgroundColor(), m_borderStyle};
+    if (!m_composedValid || !(look == m_composed)) {
+        Compose(look);
+        m_composed = look;
+        m_composedValid = true;
+    }
+    const int w = std::min(m_rotatedImage.Width(), m_width), h = std::min(m_rotatedImage.Height(), m_height);
+    if (w > 0 && h > 0) BitBlt(m_canvas.Handle(), 0, 0, w, h, m_rotatedImage.Canvas().Handle(), 0, 0, SRCCOPY);
+    m_painted = true;
+}
+
+void TTwoJumper::Compose(const Look& look) {
     int fw, fh;
-    FlatImageSize(m_orientation, m_width, m_height, fw, fh);
+    FlatImageSize(look.orientation, look.width, look.height, fw, fh);
     m_flatImage.SetSize(fw, fh);
     TCanvas& flat = m_flatImage.Canvas();
     flat.SetPenWidth(1);
 
-    const TColor background = BackgroundColor();
     flat.SetPenStyle(psSolid);
-    flat.SetPenColor(background);
+    flat.SetPenColor(look.background);
     flat.SetBrushStyle(bsSolid);
-    flat.SetBrushColor(background);
+    flat.SetBrushColor(look.background);
     flat.Rectangle(0, 0, fw, fh);
 
     const TJumperLayout j = JumperLayout(fw, fh);
-    const TColor body = m_closed ? m_jumperColor : m_baseColor;
-    flat.SetPenColor(m_borderStyle == bsSingle ? clBlack : body);
+    const TColor body = look.closed ? look.shunt : look.base;
+    flat.SetPenColor(look.border == bsSingle ? clBlack : body);
     flat.SetBrushColor(body);
-    if (m_closed)
+    if (look.closed)
         flat.Rectangle(j.closedBody.left, j.closedBody.top, j.closedBody.right, j.closedBody.bottom);
     else
         flat.RoundRect(j.openBody.left, j.openBody.top, j.openBody.right, j.openBody.bottom, j.corner, j.corner);
 
     flat.SetPenStyle(psClear);
-    flat.SetBrushColor(m_pinColor);
+    flat.SetBrushColor(look.pin);
     flat.Ellipse(j.leftPin.left, j.leftPin.top, j.leftPin.right, j.leftPin.bottom);
     flat.Ellipse(j.rightPin.left, j.rightPin.top, j.rightPin.right, j.rightPin.bottom);
 
     // The turn, pixel by pixel (both bitmaps hold 32 bits a pixel).
     int rw, rh;
-    TurnedImageSize(m_orientation, fw, fh, rw, rh);
+    TurnedImageSize(look.orientation, fw, fh, rw, rh);
     m_rotatedImage.SetSize(rw, rh);
-    if (fw > 0 && fh > 0) {
-        for (int y = 0; y < fh; ++y) {
-            const auto* src = reinterpret_cast<const uint32_t*>(m_flatImage.ScanLine(y));
-            for (int x = 0; x < fw; ++x) {
-                int tx, ty;
-                TurnPixel(m_orientation, fw, fh, x, y, tx, ty);
-                reinterpret_cast<uint32_t*>(m_rotatedImage.ScanLine(ty))[tx] = src[x];
-            }
+    if (fw <= 0 || fh <= 0) return;
+    const unsigned char* src = m_flatImage.ScanLine(0);  // drawing flushed once
+    unsigned char* dst = m_rotatedImage.ScanLine(0);
+    const int srcRow = m_flatImage.RowBytes(), dstRow = m_rotatedImage.RowBytes();
+    for (int y = 0; y < fh; ++y) {
+        const auto* from = reinterpret_cast<const uint32_t*>(src + size_t(y) * srcRow);
+        for (int x = 0; x < fw; ++x) {
+            int tx, ty;
+            TurnPixel(look.orientation, fw, fh, x, y, tx, ty);
+            reinterpret_cast<uint32_t*>(dst + size_t(ty) * dstRow)[tx] = from[x];
         }
-        const int w = std::min(rw, m_width), h = std::min(rh, m_height);
-        BitBlt(m_canvas.Handle(), 0, 0, w, h, m_rotatedImage.Canvas().Handle(), 0, 0, SRCCOPY);
     }
-    m_painted = true;
 }
 
 const TPropTable& TTwoJumper::ClassProps() {

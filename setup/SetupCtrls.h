@@ -161,6 +161,20 @@ private:
     TColor m_jumperColor = TColor(0x80);
     TColor m_pinColor = TColor(0xFFFF);
     TBorderStyle m_borderStyle = bsSingle;
+
+    // Everything the images depend on: a paint that finds it unchanged
+    // copies the images it made last time.
+    struct Look {
+        int width = 0, height = 0;
+        TOrientationType orientation = otUp;
+        bool closed = false;
+        TColor base = 0, shunt = 0, pin = 0, background = 0;
+        TBorderStyle border = bsSingle;
+        friend bool operator==(const Look&, const Look&) = default;
+    };
+    void Compose(const Look& look);
+    Look m_composed;
+    bool m_composedValid = false;
 };
 
 // Fired with the jumper that was selected as Sender.

@@ -212,6 +212,11 @@ TEST_F(SetupCtrlsTest, JumperBackgroundIsThePanelColourOnlyInARadioPanel) {
     }
     EXPECT_EQ(form->Jumper1->BackgroundColor(), kPanel);
     EXPECT_EQ(form->ClockJumper->BackgroundColor(), clWhite);
+    // A new panel colour reaches a jumper that was painted before.
+    TTwoJumper& j = *form->Jumper1;
+    EXPECT_EQ(At(*Render(*form->RadioPanel1), j.Left(), j.Top()), kPanel);
+    form->RadioPanel1->SetColor(0x00FF8000);
+    EXPECT_EQ(At(*Render(*form->RadioPanel1), j.Left(), j.Top()), 0x00FF8000);
 }
 
 TEST_F(SetupCtrlsTest, OrientationGroupChangesExchangeTheSizeAtTheNextPaint) {

@@ -662,26 +662,26 @@ void TWinControl::PaintHandler(HDC dc, const RECT& update) {
     RECT cr = ClientRect();
     const int w = cr.right - cr.left, h = cr.bottom - cr.top;
     if (w <= 0 || h <= 0) return;
-    HDC mem = CreateCompatibleDC(dc);
-    HBITMAP buffer = mem ? CreateCompatibleBitmap(dc, w, h) : nullptr;
-    if (!buffer) {
+    if (!m_paintBuffer || w != m_bufferWidth || h != m_bufferHeight) {
+        m_paintBuffer.Reset(CreateCompatibleBitmap(dc, w, h));
+        m_bufferWidth = w;
+        m_bufferHeight = h;
+    }
+    HDC mem = m_paintBuffer ? CreateCompatibleDC(dc) : nullptr;
+    if (!mem) {
         // Out of GDI memory: paint straight on the window rather than not at all.
-        if (mem) DeleteDC(mem);
         if (!(m_controlStyle & csOpaque)) EraseBackground(dc);
         PaintWindow(dc);
         return;
     }
-    HGDIOBJ old = SelectObject(mem, buffer);
     struct Release {
         HDC mem;
-        HBITMAP buffer;
         HGDIOBJ old;
         ~Release() {
             SelectObject(mem, old);
-            DeleteObject(buffer);
             DeleteDC(mem);
         }
-    } release{mem, buffer, old};
+    } release{mem, SelectObject(mem, m_paintBuffer.Get())};
     if (HPALETTE pal = FindPalette()) {
         SelectPalette(mem, pal, TRUE);
         RealizePalette(mem);

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "rtl/Handles.h"
 #include "ui/Component.h"
 #include "ui/FormReader.h"
 #include "ui/Graphics.h"
@@ -344,6 +345,10 @@ protected:
     TControl* m_mouseControl = nullptr;
     TControl* m_captureControl = nullptr;
     bool m_doubleBuffered = false;
+    // The off-screen buffer of a double-buffered control, kept while its
+    // size stays.
+    TGdiObject m_paintBuffer;
+    int m_bufferWidth = 0, m_bufferHeight = 0;
 
 private:
     static LRESULT CALLBACK Thunk(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept;
