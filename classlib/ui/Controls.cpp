@@ -234,6 +234,13 @@ LRESULT TControl::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_RBUTTONDOWN: MouseDown(mbRight, shift, x, y); break;
     case WM_RBUTTONUP: MouseUp(mbRight, shift, x, y); break;
     case WM_MOUSEMOVE: MouseMove(shift, x, y); break;
+    case CM_MOUSEENTER:
+    case CM_MOUSELEAVE:
+        // The pointer entering or leaving a control is news for its parents
+        // too (a window closes when the pointer leaves one of its buttons);
+        // lp names the control it happened to.
+        if (m_parent) return m_parent->Perform(msg, wp, lp);
+        break;
     default: break;
     }
     return 0;
@@ -508,6 +515,9 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM wp, LPARAM lp) { return DefaultHan
 
 LRESULT TWinControl::DefaultHandler(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
+    case CM_MOUSEENTER:
+    case CM_MOUSELEAVE:
+        return TControl::WndProc(msg, wp, lp);  // on to the parent; no window procedure knows them
     case WM_COMMAND:
         if (TWinControl* child = FromHandle(HWND(lp)); child && lp) return child->CNCommand(HIWORD(wp));
         break;
@@ -570,7 +580,13 @@ LRESULT TWinControl::DefaultHandler(UINT msg, WPARAM wp, LPARAM lp) {
         RouteMouse(msg, wp, lp);
         break;
     case WM_MOUSELEAVE:
+        // The pointer left the client area: into a child window, onto the
+        // frame, or into another program's window.
         UpdateMouseControl(nullptr);
+        if (m_mouseInside) {
+            m_mouseInside = false;
+            Perform(CM_MOUSELEAVE, 0, LPARAM(this));
+        }
         break;
     default:
         break;
@@ -591,6 +607,13 @@ void TWinControl::UpdateMouseControl(TControl* c) {
 
 void TWinControl::RouteMouse(UINT msg, WPARAM wp, LPARAM lp) {
     POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    if (msg == WM_MOUSEMOVE && !m_mouseInside) {
+        m_mouseInside = true;
+        // Windows says when the pointer leaves again, wherever it goes.
+        TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, m_handle, 0};
+        TrackMouseEvent(&tme);
+        Perform(CM_MOUSEENTER, 0, LPARAM(this));
+    }
     TControl* target = m_captureControl ? m_captureControl : ControlAtPos(p);
     if (msg == WM_MOUSEMOVE) UpdateMouseControl(ControlAtPos(p));
     unsigned shift = unsigned(wp);

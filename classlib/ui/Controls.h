@@ -344,6 +344,7 @@ protected:
     HBRUSH m_brush = nullptr;  // background brush for reflected colours
     TControl* m_mouseControl = nullptr;
     TControl* m_captureControl = nullptr;
+    bool m_mouseInside = false;  // the pointer is over the client area (CM_MOUSEENTER sent)
     bool m_doubleBuffered = false;
     // The off-screen buffer of a double-buffered control, kept while its
     // size stays.

@@ -2,13 +2,15 @@
 // a main menu read from a form resource and changed at run time, checked
 // against the real Win32 menu bar of the window; WM_COMMAND reaching the
 // item; stay-on-top and tool-window frames; activation events and the focus
-// coming back; the idle event changed from inside its own handler.
+// coming back; the pointer entering and leaving windowed controls, moved for
+// real; the idle event changed from inside its own handler.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include "ui/testdata/ApplicationTest.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -264,6 +266,83 @@ TEST_F(MenusTest, ActivationRunsTheEventsAndGivesTheFocusBack) {
     EXPECT_EQ(form->events, (std::vector<std::string>{"deactivate", "activate"}));
     // Back to the control that had the keyboard, not the first one.
     EXPECT_EQ(GetFocus(), form->PortEdit->Handle());
+}
+
+// A panel that records the pointer notifications it sees, its children's too.
+class TRecordingPanel : public TPanel {
+public:
+    using TPanel::TPanel;
+    std::vector<std::string> seen;
+protected:
+    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == CM_MOUSEENTER || msg == CM_MOUSELEAVE) {
+            auto* c = reinterpret_cast<TControl*>(lp);
+            seen.push_back(std::string(msg == CM_MOUSEENTER ? "enter:" : "leave:") + (c ? c->Name() : "?"));
+        }
+        return TPanel::WndProc(msg, wp, lp);
+    }
+};
+
+class TRecordingForm : public TForm {
+public:
+    TRecordingForm() : TForm(nullptr, CreateNewTag{}) {}
+    std::vector<std::string> seen;
+protected:
+    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == CM_MOUSEENTER || msg == CM_MOUSELEAVE) {
+            auto* c = reinterpret_cast<TControl*>(lp);
+            seen.push_back(std::string(msg == CM_MOUSEENTER ? "enter:" : "leave:") + (c ? c->Name() : "?"));
+        }
+        return TForm::WndProc(msg, wp, lp);
+    }
+};
+
+std::vector<std::string> Sorted(std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+POINT ScreenPoint(TWinControl* c, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(c->Handle(), &p);
+    return p;
+}
+
+TEST_F(MenusTest, ThePointerEnteringAndLeavingWindowsIsToldToThemAndTheirParents) {
+    TRecordingForm form;
+    form.SetName("PointerForm");
+    form.SetBounds(100, 100, 300, 200);
+    auto* panel = new TRecordingPanel(&form);
+    panel->SetName("Pad");
+    panel->SetBounds(20, 20, 100, 80);
+    panel->SetParent(&form);
+    auto* button = new TButton(&form);
+    button->SetName("Go");
+    button->SetBounds(10, 10, 60, 25);
+    button->SetParent(panel);
+    form.Show();
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(form.Handle()); }));
+    POINT background = ScreenPoint(&form, 200, 150), onPad = ScreenPoint(panel, 80, 60),
+          onButton = ScreenPoint(button, 30, 12);
+    SetCursorPos(background.x, background.y);
+    ASSERT_TRUE(PumpUntil([&] { return !form.seen.empty(); })) << "no enter on the form";
+    EXPECT_EQ(form.seen, std::vector<std::string>{"enter:PointerForm"});
+    SetCursorPos(onPad.x, onPad.y);
+    ASSERT_TRUE(PumpUntil([&] { return panel->seen.size() >= 1 && form.seen.size() >= 3; }));
+    EXPECT_EQ(panel->seen, std::vector<std::string>{"enter:Pad"});
+    // The form heard that it was left (for the panel) and that its panel was
+    // entered; Windows reports the leave a little later than the enter.
+    EXPECT_EQ(Sorted(form.seen), (std::vector<std::string>{"enter:Pad", "enter:PointerForm", "leave:PointerForm"}));
+    SetCursorPos(onButton.x, onButton.y);
+    ASSERT_TRUE(PumpUntil([&] { return panel->seen.size() >= 3; }));
+    EXPECT_EQ(Sorted(panel->seen), (std::vector<std::string>{"enter:Go", "enter:Pad", "leave:Pad"}));
+    // Straight from the button to a place outside every window of ours.
+    panel->seen.clear();
+    form.seen.clear();
+    SetCursorPos(5, GetSystemMetrics(SM_CYSCREEN) - 5);
+    ASSERT_TRUE(PumpUntil([&] { return !panel->seen.empty(); }));
+    EXPECT_EQ(panel->seen, std::vector<std::string>{"leave:Go"});
+    EXPECT_EQ(form.seen, std::vector<std::string>{"leave:Go"});
 }
 
 TEST_F(MenusTest, AnIdleHandlerMaySetOrClearTheIdleEventFromInside) {
