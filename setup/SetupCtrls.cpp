@@ -779,6 +779,6 @@ void RegisterSetupClasses() {
     RegisterClass<TBoardImage>("TBoardImage");
     RegisterClass<TTwoJumper>("TTwoJumper");
     RegisterClass<TRadioPanel>("TRadioPanel");
-    RegisterMenuClasses();
     RegisterClass<TSetupSupporter>("TSetupSupporter");
+    RegisterClass<TBoardHighlight>("TBoardHighlight");
 }
