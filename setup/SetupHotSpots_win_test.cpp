@@ -302,7 +302,13 @@ TEST_F(HotSpotTest, WithoutAPanelThePopupGoesBelowThePicture) {
     EXPECT_EQ(wr.top, std::min(board->Top() + board->Height() + 38, int(Screen->Height() - (wr.bottom - wr.top))));
     EXPECT_EQ(Child(popup, "NextButton")->Left(), 63);
     EXPECT_EQ(Child(popup, "DoneButton")->Left(), 119);
-    EXPECT_EQ(GetFocus(), static_cast<TWinControl*>(Child(popup, "DoneButton"))->Handle());
+    HWND done = static_cast<TWinControl*>(Child(popup, "DoneButton"))->Handle();
+    EXPECT_EQ(GetFocus(), done);
+    // Tab goes through the controls in the order they were made.
+    auto handle = [&](const char* name) { return static_cast<TWinControl*>(Child(popup, name))->Handle(); };
+    EXPECT_EQ(GetNextDlgTabItem(popup->Handle(), handle("PreviousButton"), FALSE), handle("NextButton"));
+    EXPECT_EQ(GetNextDlgTabItem(popup->Handle(), handle("NextButton"), FALSE), done);
+    EXPECT_EQ(GetNextDlgTabItem(popup->Handle(), done, FALSE), handle("StatusMemo"));
     PointAway();
 }
 
