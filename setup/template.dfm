@@ -22,10 +22,35 @@ object MainForm: TMainForm
     Top = 130
     Width = 600
     Height = 264
+    First = ClockHighlight
     Menu = MainMenu1
     AutoSize = False
     Stretch = True
     Picture.Data = @BOARD_PICTURE@
+    object ClockHighlight: TBoardHighlight
+      Left = 486
+      Top = 88
+      Width = 32
+      Height = 26
+      RadioPanel = ClockPanel
+      Title = '&Baud Multiplier'
+    end
+    object ModeHighlight0: TBoardHighlight
+      Left = 98
+      Top = 3
+      Width = 24
+      Height = 190
+      RadioPanel = ModePanel
+      Title = '&Port Termination'
+    end
+    object ModeHighlight1: TBoardHighlight
+      Left = 518
+      Top = 92
+      Width = 51
+      Height = 97
+      RadioPanel = ModePanel
+      Title = '&Port Termination'
+    end
   end
   object ClockPanel: TRadioPanel
     Left = 357

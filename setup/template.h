@@ -22,6 +22,9 @@ public:
     TMenuItem* Exit2 = nullptr;
     TMenuItem* TechnicalSupport1 = nullptr;
     TBoardImage* BoardImage1 = nullptr;
+    TBoardHighlight* ClockHighlight = nullptr;
+    TBoardHighlight* ModeHighlight0 = nullptr;
+    TBoardHighlight* ModeHighlight1 = nullptr;
     TRadioPanel* ClockPanel = nullptr;
     TComboBox* ClockBox = nullptr;
     TRadioPanel* ModePanel = nullptr;

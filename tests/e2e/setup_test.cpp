@@ -270,7 +270,12 @@ TEST(SetupWindow, MenusAndTheirEntriesWork) {
     (void)s.Help();
     (void)s.Pci();
     EXPECT_TRUE(IsZoomed(s.Main())) << "the window shows maximized";
-    EXPECT_EQ(Bar(s.Main()), (std::vector<std::string>{"&File", "&Help"}));
+    // The hot spots' group stands between File and Help, one entry for the linked pair.
+    EXPECT_EQ(Bar(s.Main()), (std::vector<std::string>{"&File", "&Settings", "&Help"}));
+    std::vector<std::string> settings;
+    for (const MenuEntry& e : Menu(s.Main()))
+        if (e.path.starts_with("Settings/")) settings.push_back(e.name);
+    EXPECT_EQ(settings, (std::vector<std::string>{"BaudMultiplier1", "PortTermination1"}));
     std::vector<std::string> file;
     for (const MenuEntry& e : Menu(s.Main()))
         if (e.path.starts_with("File/")) file.push_back(e.caption);
@@ -357,5 +362,72 @@ TEST(SetupWindow, ClockChoiceAndJumperFollowEachOther) {
     EXPECT_EQ(clock.Text("ClockBox"), "8X (up to 921.6Kb)");
     clock.ClickOn("ClockJumper");
     EXPECT_EQ(clock.Text("ClockBox"), "1X (up to 115.2Kb)");
+    s.Exit();
+}
+
+namespace {
+
+// Whether the program shows a top-level window with this caption now.
+bool Showing(Process& p, const std::string& caption) {
+    for (const WindowInfo& w : TopLevelWindows(p))
+        if (w.caption == caption) return true;
+    return false;
+}
+
+// The main window with the Help and board list windows put away, so that
+// nothing covers the board picture.
+void ClearTheBoard(SetupRun& s) {
+    Click(Inspect(s.Help()), "CloseButton");
+    Click(Inspect(s.Pci()), "CloseButton");
+    WaitUntil([&] { return !s.HelpVisible() && !Showing(s.P(), kPciCaption); }, kShort, "the board uncovered");
+}
+
+// The look a hot spot shows, as the inspection dump reports it.
+std::string Look(HWND main, const std::string& name) { return Find(Inspect(main), name).extra; }
+
+// A corner of the board picture that no hot spot covers.
+void PointAway(HWND main) { MovePointer(Inspect(main), "BoardImage1", -295, -127); }
+
+bool EntryChecked(HWND main, const std::string& path) {
+    for (const MenuEntry& e : Menu(main))
+        if (e.path == path) return e.checked;
+    throw DriveError("no menu entry " + path);
+}
+
+}  // namespace
+
+TEST(SetupHotSpots, ThePointerOverAHotSpotOpensItsPopupAndLeavingClosesIt) {
+    ClearList();
+    SetupRun s;
+    ClearTheBoard(s);
+    MovePointer(Inspect(s.Main()), "ClockHighlight");
+    (void)WaitForWindow(s.P(), "Baud Multiplier", kShort);
+    EXPECT_NE(Look(s.Main(), "ClockHighlight"), "normal");
+    PointAway(s.Main());
+    WaitUntil([&] { return !Showing(s.P(), "Baud Multiplier"); }, kShort, "the popup closed");
+    EXPECT_EQ(Look(s.Main(), "ClockHighlight"), "normal");
+    // A linked pair: either hot spot shows the one shared window.
+    MovePointer(Inspect(s.Main()), "ModeHighlight1");
+    HWND port = WaitForWindow(s.P(), "Port Termination", kShort);
+    EXPECT_NE(Look(s.Main(), "ModeHighlight0"), "normal");
+    EXPECT_EQ(Find(Inspect(port), "ModeCombo").visible, true);
+    PointAway(s.Main());
+    WaitUntil([&] { return !Showing(s.P(), "Port Termination"); }, kShort, "the shared popup closed");
+    s.Exit();
+}
+
+TEST(SetupHotSpots, ThePointerMovingIntoThePopupPinsItUntilItLeavesThePopup) {
+    ClearList();
+    SetupRun s;
+    ClearTheBoard(s);
+    MovePointer(Inspect(s.Main()), "ClockHighlight");
+    HWND popup = WaitForWindow(s.P(), "Baud Multiplier", kShort);
+    MovePointer(Inspect(popup), "StatusMemo");
+    WaitUntil([&] { return EntryChecked(s.Main(), "Settings/Baud Multiplier"); }, kShort, "the entry checked");
+    EXPECT_TRUE(Showing(s.P(), "Baud Multiplier"));
+    EXPECT_NE(Look(s.Main(), "ClockHighlight").find("pinned"), std::string::npos);
+    PointAway(s.Main());
+    WaitUntil([&] { return !Showing(s.P(), "Baud Multiplier"); }, kShort, "the popup closed by leaving it");
+    EXPECT_FALSE(EntryChecked(s.Main(), "Settings/Baud Multiplier"));
     s.Exit();
 }
