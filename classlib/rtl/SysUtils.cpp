@@ -124,10 +124,14 @@ std::string IntToStr(int64_t value) { return std::to_string(value); }
 
 std::string IntToHex(uint32_t value, int digits) {
     // Eight hex digits hold any value; more digits only add zeros.
+    // By hand, not by printf: a program that formats nothing else then links
+    // no printf engine.
     if (digits < 0) digits = 0;
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%X", static_cast<unsigned>(value));
-    std::string hex(buf);
+    std::string hex;
+    do {
+        hex.insert(hex.begin(), "0123456789ABCDEF"[value & 0xF]);
+        value >>= 4;
+    } while (value != 0);
     if (hex.size() < static_cast<size_t>(digits)) hex.insert(0, static_cast<size_t>(digits) - hex.size(), '0');
     return hex;
 }

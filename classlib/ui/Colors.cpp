@@ -1,8 +1,7 @@
 // Colour names as form files write them.
 #include "ui/Colors.h"
 
-#include <cstdio>
-
+#include "rtl/SysUtils.h"
 #include "ui/Component.h"
 
 namespace {
@@ -39,7 +38,5 @@ bool IdentToColor(std::string_view ident, TColor& color) noexcept {
 std::string ColorToString(TColor color) {
     for (const ColorName& c : kColors)
         if (c.value == color) return c.name;
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "$%08X", unsigned(color));
-    return buf;
+    return "$" + IntToHex(uint32_t(color), 8);
 }

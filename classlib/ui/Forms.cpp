@@ -28,7 +28,6 @@ std::string UpperName(const char* s) {
 
 void DumpControl(std::string& out, TControl* c, int depth, const RECT& bounds) {
     HWND h = c->IsWindowed() ? static_cast<TWinControl*>(c)->WindowHandle() : nullptr;
-    char num[160];
     out += std::to_string(depth);
     out += '\t';
     out += EscapeInspectField(c->Name());
@@ -36,10 +35,14 @@ void DumpControl(std::string& out, TControl* c, int depth, const RECT& bounds) {
     out += c->ClassName();
     out += '\t';
     out += EscapeInspectField(c->Caption());
-    std::snprintf(num, sizeof num, "\t%d\t%d\t%s\t%ld\t%ld\t%ld\t%ld\t%lx", c->Visible() ? 1 : 0, c->Enabled() ? 1 : 0,
-                  c->InspectChecked().c_str(), long(bounds.left), long(bounds.top), long(bounds.right - bounds.left),
-                  long(bounds.bottom - bounds.top), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(h)));
-    out += num;
+    for (const std::string& field :
+         {std::string(c->Visible() ? "1" : "0"), std::string(c->Enabled() ? "1" : "0"), c->InspectChecked(),
+          std::to_string(bounds.left), std::to_string(bounds.top), std::to_string(bounds.right - bounds.left),
+          std::to_string(bounds.bottom - bounds.top),
+          LowerCase(IntToHex(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h)), 0))}) {
+        out += '\t';
+        out += field;
+    }
     std::string extra = c->InspectExtra();
     if (!extra.empty()) {
         out += '\t';
