@@ -20,6 +20,14 @@
 
 #include "rtl/Exception.h"
 
+#if defined(_WIN32) && defined(__i386__)
+// msvcrt's strtod under its own name: the toolchain's headers route strtod to
+// a converter of their own that every program would carry.
+extern "C" double __cdecl SystemStrtod(const char* text, char** end) __asm__("_strtod");
+#else
+inline double SystemStrtod(const char* text, char** end) { return std::strtod(text, end); }
+#endif
+
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -175,15 +183,16 @@ private:
         CheckNumberEnds(t, start);
         const std::string_view body = m_src.substr(digits, m_pos - digits);
         if (isFloat) {
-            // strtod rather than from_chars: the programs carry the C
-            // library's converter anyway, and from_chars adds 40 KB to each.
-            // The text is digits, '.', 'e' and a sign only, so the locale's
-            // decimal point is the only thing that could differ: forms are
-            // read in the "C" locale, which the programs never change.
+            // The C library's strtod rather than from_chars, which adds 40 KB
+            // to each program; on Windows the system's own (msvcrt), as the
+            // toolchain's replacement adds 20 KB. The text is digits, '.',
+            // 'e' and a sign only, so the locale's decimal point is the only
+            // thing that could differ: forms are read in the "C" locale,
+            // which the programs never change.
             const std::string copy(body);
             char* end = nullptr;
             errno = 0;
-            const double value = std::strtod(copy.c_str(), &end);
+            const double value = SystemStrtod(copy.c_str(), &end);
             if (errno == ERANGE || end != copy.c_str() + copy.size())
                 Fail(t.line, "number " + Quoted(start) + " is out of range");
             t.kind = Tok::Float;
