@@ -126,10 +126,17 @@ int kit_jpeg_width(const kit_jpeg* j) { return (int)j->cinfo.output_width; }
 
 int kit_jpeg_height(const kit_jpeg* j) { return (int)j->cinfo.output_height; }
 
-int kit_jpeg_colors(const kit_jpeg* j) { return j->cinfo.quantize_colors ? j->cinfo.actual_number_of_colors : 0; }
+/* libjpeg frees the colour map when the decode ends: there is none then. */
+int kit_jpeg_colors(const kit_jpeg* j) {
+    return j->started && j->cinfo.quantize_colors ? j->cinfo.actual_number_of_colors : 0;
+}
 
 void kit_jpeg_colormap(const kit_jpeg* j, int i, unsigned char rgb[3]) {
     int c;
+    if (i < 0 || i >= kit_jpeg_colors(j)) {
+        rgb[0] = rgb[1] = rgb[2] = 0;
+        return;
+    }
     for (c = 0; c < 3; ++c) {
         /* A grey picture has one colour component: R = G = B. */
         int comp = j->cinfo.out_color_components == 1 ? 0 : c;

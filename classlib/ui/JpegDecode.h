@@ -31,9 +31,10 @@ const char* kit_jpeg_message(const kit_jpeg* j);
 int kit_jpeg_start(kit_jpeg* j, const unsigned char* data, size_t size, int colors);
 int kit_jpeg_width(const kit_jpeg* j);
 int kit_jpeg_height(const kit_jpeg* j);
-/* The number of palette entries after a quantizing start, else 0. */
+/* The number of palette entries between a quantizing start and the end of
+ * kit_jpeg_read, else 0. */
 int kit_jpeg_colors(const kit_jpeg* j);
-/* Palette entry i as R, G, B into rgb[0..2]. */
+/* Palette entry i as R, G, B into rgb[0..2]; black for an i out of range. */
 void kit_jpeg_colormap(const kit_jpeg* j, int i, unsigned char rgb[3]);
 /* Decodes every row: row y goes to first_row + y * stride. */
 int kit_jpeg_read(kit_jpeg* j, unsigned char* first_row, long stride);

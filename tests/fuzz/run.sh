@@ -1,6 +1,7 @@
 #!/bin/sh
-# Builds the package-reader fuzz target with clang's libFuzzer (ASan + UBSan)
-# and runs it for a bounded time. Exits non-zero when the fuzzer finds a crash;
+# Builds the fuzz targets (package reader, form-text parser, JPEG decoder)
+# with clang's libFuzzer (ASan + UBSan)
+# and runs each for a bounded time. Exits non-zero when a fuzzer finds a crash;
 # the crashing input is left in the build folder as crash-*.
 #
 # usage: tests/fuzz/run.sh [build-folder] [seconds]   (defaults: build/fuzz, 30)
@@ -82,4 +83,34 @@ mkdir -p "$out/form-corpus" "$out/form-seeds"
 for f in "$root"/install/*.dfm; do cp "$f" "$out/form-seeds/"; done
 fuzz formtext_fuzz -max_total_time="$secs" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="$out/form-" -print_final_stats=1 "$out/form-corpus" "$out/form-seeds" || status=1
+
+# The JPEG decoder's C layer, against the host's libjpeg-turbo; seeded with
+# the board picture, drawn by the host build's generator when it is there.
+jpeg_deps="$root/classlib/ui/JpegDecode.c $root/classlib/ui/JpegDecode.h $root/tests/fuzz/jpeg_fuzz.cpp $0"
+jpeg_stale() {
+    [ -x "$out/jpeg_fuzz" ] || return 0
+    for f in $jpeg_deps; do
+        [ "$f" -nt "$out/jpeg_fuzz" ] && return 0
+    done
+    return 1
+}
+if jpeg_stale; then
+    echo "building $out/jpeg_fuzz"
+    cc=${CC_FUZZ:-clang}
+    ${cc} -g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined \
+        -c "$root/classlib/ui/JpegDecode.c" -o "$out/JpegDecode.o"
+    # shellcheck disable=SC2086
+    $cxx $flags -fsanitize=fuzzer -I"$root/classlib" "$root/tests/fuzz/jpeg_fuzz.cpp" "$out/JpegDecode.o" -ljpeg \
+        -o "$out/jpeg_fuzz"
+fi
+mkdir -p "$out/jpeg-corpus" "$out/jpeg-seeds"
+boardpic=$root/build/host/tools/boardpic/boardpic
+if [ -x "$boardpic" ] && "$boardpic" "$out/jpeg-seeds/board.jpg.tmp"; then
+    # Seeds carry the path byte first: one for each path.
+    { printf '\000'; cat "$out/jpeg-seeds/board.jpg.tmp"; } >"$out/jpeg-seeds/board-true"
+    { printf '\001'; cat "$out/jpeg-seeds/board.jpg.tmp"; } >"$out/jpeg-seeds/board-palette"
+    rm -f "$out/jpeg-seeds/board.jpg.tmp"
+fi
+fuzz jpeg_fuzz -max_total_time="$secs" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$out/jpeg-" -print_final_stats=1 "$out/jpeg-corpus" "$out/jpeg-seeds" || status=1
 exit $status
