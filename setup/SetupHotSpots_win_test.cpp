@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -541,3 +542,137 @@ TEST_F(HotSpotTest, ScreenshotOfAnOpenPopupOverTheBoard) {
 }
 
 }  // namespace
+
+namespace {
+
+// A form made by code: a menu with the given top-level captions, a board
+// picture using it, and hot spots (type, title) in that order.
+struct Spot {
+    THighlightType type;
+    const char* title;
+};
+struct MenuCase {
+    const char* what;
+    std::vector<const char*> bar;        // top-level items before the hot spots paint
+    std::vector<const char*> taken;      // component names the form already has
+    std::vector<Spot> spots;
+    const char* menu;                    // the menu bar afterwards (Describe)
+    const char* names;                   // the names of the items made, in menu order
+};
+
+// The names of the named items, in menu order.
+std::string MadeNames(TMenuItem* root) {
+    std::string out;
+    std::function<void(TMenuItem*)> walk = [&](TMenuItem* item) {
+        for (int i = 0; i < item->Count(); ++i) {
+            TMenuItem* c = item->Items(i);
+            if (!c->Name().empty()) out += (out.empty() ? "" : ",") + c->Name();
+            walk(c);
+        }
+    };
+    walk(root);
+    return out;
+}
+
+}  // namespace
+
+class HotSpotMenuTest : public HotSpotTest {
+protected:
+    void SetUp() override {
+        Application->OnShowException = [this](const char* cls, std::string_view msg) {
+            shown.push_back(std::string(cls) + ": " + std::string(msg));
+        };
+    }
+};
+
+TEST_F(HotSpotMenuTest, GroupsAndEntriesAreNamedAndPlacedByTheirRules) {
+    const MenuCase kCases[] = {
+        {"options before settings: the groups still stand in order", {"&File", "&Help"}, {},
+         {{htOptions, "&Extras"}, {htSettings, "&Baud"}}, "&File,&Settings[&Baud],&Options[&Extras],&Help",
+         "Settings1,Baud1,Options1,Extras1"},
+        {"no Help: the first group goes to the end", {"&File"}, {},
+         {{htCalibration, "&Zero"}, {htSettings, "&Clock"}, {htOptions, "&More"}},
+         "&File,&Settings[&Clock],&Calibration[&Zero],&Options[&More]",
+         "Settings1,Clock1,Calibration1,Zero1,Options1,More1"},
+        {"titles differing in case get two entries with the next free number", {"&Help"}, {},
+         {{htSettings, "Port"}, {htSettings, "port"}}, "&Settings[Port,port],&Help", "Settings1,Port1,port2"},
+        {"a taken name moves the number on", {"&Help"}, {"Settings1", "Baud1"}, {{htSettings, "&Baud"}},
+         "&Settings[&Baud],&Help", "Settings2,Baud2"},
+        {"an empty title makes the group but no entry", {"&Help"}, {}, {{htCalibration, ""}},
+         "&Calibration,&Help", "Calibration1"},
+        {"a title without letters gets a valid name", {"&Help"}, {}, {{htSettings, "1-2"}},
+         "&Settings[1-2],&Help", "Settings1,N1"},
+        {"the same caption in a group adds nothing", {"&Help"}, {}, {{htSettings, "&Baud"}, {htSettings, "&Baud"}},
+         "&Settings[&Baud],&Help", "Settings1,Baud1"},
+    };
+    for (const MenuCase& c : kCases) {
+        SCOPED_TRACE(c.what);
+        TForm host(nullptr, TForm::CreateNewTag{});
+        host.SetBounds(0, 0, 500, 400);
+        auto* menu = new TMainMenu(&host);
+        menu->SetName("MainMenu1");
+        for (const char* caption : c.bar) {
+            auto* item = new TMenuItem(&host);
+            item->SetCaption(caption);
+            menu->Items()->Add(item);
+        }
+        for (const char* name : c.taken) {
+            auto* other = new TTimer(&host);
+            other->SetEnabled(false);
+            other->SetName(name);
+        }
+        host.SetMenu(menu);
+        auto* board = new TBoardImage(&host);
+        board->SetBounds(10, 10, 400, 300);
+        board->SetParent(&host);
+        board->SetMenu(menu);
+        std::vector<TBoardHighlight*> spots;
+        int x = 0;
+        for (const Spot& s : c.spots) {
+            auto* h = new TBoardHighlight(&host);
+            h->SetHighlightType(s.type);
+            h->SetTitle(s.title);
+            h->SetBounds(x, 0, 40, 40);
+            x += 50;
+            h->SetParent(board);
+            spots.push_back(h);
+        }
+        host.Show();
+        ASSERT_TRUE(PumpUntil([&] {
+            return std::all_of(spots.begin(), spots.end(), [](TBoardHighlight* h) { return h->FirstPaintDone(); });
+        }));
+        EXPECT_EQ(Describe(GetMenu(host.Handle())), c.menu);
+        EXPECT_EQ(MadeNames(menu->Items()), c.names);
+    }
+}
+
+TEST_F(HotSpotMenuTest, APanelBelongsToOneLinkedGroupAtMost) {
+    TForm host(nullptr, TForm::CreateNewTag{});
+    auto* board = new TBoardImage(&host);
+    board->SetParent(&host);
+    auto* panel = new TRadioPanel(&host);
+    auto spot = [&](const char* title, THighlightType type) {
+        auto* h = new TBoardHighlight(&host);
+        h->SetTitle(title);
+        h->SetHighlightType(type);
+        h->SetParent(board);
+        return h;
+    };
+    TBoardHighlight* a = spot("&Port", htSettings);
+    TBoardHighlight* linked = spot("&Port", htSettings);
+    TBoardHighlight* otherTitle = spot("&port", htSettings);
+    TBoardHighlight* otherType = spot("&Port", htCalibration);
+    a->SetRadioPanel(panel);
+    EXPECT_EQ(a->RadioPanel(), panel);
+    linked->SetRadioPanel(panel);
+    EXPECT_EQ(linked->RadioPanel(), panel);
+    otherTitle->SetRadioPanel(panel);
+    EXPECT_EQ(otherTitle->RadioPanel(), nullptr);
+    otherType->SetRadioPanel(panel);
+    EXPECT_EQ(otherType->RadioPanel(), nullptr);
+    a->SetRadioPanel(nullptr);
+    EXPECT_EQ(a->RadioPanel(), nullptr);
+    // A freed panel is let go.
+    delete panel;
+    EXPECT_EQ(linked->RadioPanel(), nullptr);
+}
