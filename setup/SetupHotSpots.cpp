@@ -190,7 +190,13 @@ void TBoardHighlight::Paint() {
     TBitmap& image = m_active ? m_activeImage : m_hovered ? m_hoverImage : m_normalImage;
     if (image.Width() > 0 && image.Height() > 0)
         BitBlt(m_canvas.Handle(), 0, 0, image.Width(), image.Height(), image.Canvas().Handle(), 0, 0, SRCCOPY);
-    if (failed) std::rethrow_exception(failed);
+    if (!failed) return;
+    // Shown here, once; nothing unwinds through the rest of the paint.
+    try {
+        std::rethrow_exception(failed);
+    } catch (...) {
+        if (Application) Application->HandleException(this);
+    }
 }
 
 std::string TBoardHighlight::InspectExtra() const {
