@@ -358,7 +358,6 @@ void TBoardHighlight::ShowPopup() {
         rp->SetParent(popup);
         rp->SetAnchors(rp->FinalAnchors());
         rp->SetDocked(true);
-        rp->SetTabOrder(0);
     }
     popup->OnClose = [this](TObject* sender, TCloseAction& action) { PopupClose(sender, action); };
 
