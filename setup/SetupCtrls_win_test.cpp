@@ -460,6 +460,9 @@ TEST_F(SetupCtrlsTest, CorruptAndCutPicturesAreGraphicErrors) {
     size_t sof = badFrame.find("\xFF\xC2");
     ASSERT_NE(sof, std::string::npos);
     std::memset(&badFrame[sof + 5], 0, 4);
+    // The frame claims 12000 x 12000 pixels: more than the decoder allows itself.
+    std::string hugeFrame = jpeg;
+    std::memcpy(&hugeFrame[sof + 5], "\x2E\xE0\x2E\xE0", 4);
     struct Case {
         const char* what;
         std::string data;
@@ -472,6 +475,7 @@ TEST_F(SetupCtrlsTest, CorruptAndCutPicturesAreGraphicErrors) {
         {"cut JPEG, length agreeing", PictureData(jpeg.substr(0, jpeg.size() / 2), uint32_t(jpeg.size() / 2)), "Premature end"},
         {"not a JPEG file", PictureData(noMarker, uint32_t(noMarker.size())), "Not a JPEG file"},
         {"empty frame", PictureData(badFrame, uint32_t(badFrame.size())), "Empty JPEG image"},
+        {"a frame of gigapixels", PictureData(hugeFrame, uint32_t(hugeFrame.size())), "Backing store not supported"},
         {"unknown class", std::string("\x05TIcon\0\0\0\0", 10), "Unknown picture format TIcon"},
     };
     for (const Case& c : cases) {

@@ -104,6 +104,10 @@ int kit_jpeg_start(kit_jpeg* j, const unsigned char* data, size_t size, int colo
     j->cinfo.src = &j->src;
 
     jpeg_read_header(&j->cinfo, TRUE);
+    /* A header may claim a picture of gigabytes: the whole-image buffers of
+     * progressive decoding and two-pass quantization stay within this, or
+     * the decode ends in libjpeg's error. */
+    j->cinfo.mem->max_memory_to_use = 256L * 1024 * 1024;
     j->cinfo.scale_num = 1;
     j->cinfo.scale_denom = 1;
     j->cinfo.dct_method = JDCT_ISLOW;
