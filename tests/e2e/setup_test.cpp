@@ -197,12 +197,13 @@ std::vector<std::string> Bar(HWND form) {
     return bar;
 }
 
-// The window (main window or popup) that holds the named control now.
-HWND Holder(Process& p, const std::string& name) {
+// The popup window that shows the named control now.
+HWND Holder(Process& p, HWND main, const std::string& name) {
     HWND found = nullptr;
     WaitUntil(
         [&] {
             for (const WindowInfo& w : TopLevelWindows(p)) {
+                if (w.hwnd == main) continue;
                 try {
                     for (const ControlInfo& c : Inspect(w.hwnd, Ms(2000)))
                         if (c.name == name && c.visible) {
@@ -228,7 +229,7 @@ public:
         for (const MenuEntry& e : Menu(s.Main()))
             if (e.path == entry) {
                 ChooseMenu(s.Main(), entry);
-                m_form = Holder(s.P(), control);
+                m_form = Holder(s.P(), s.Main(), control);
             }
     }
     ControlInfo C(const std::string& name) { return Find(Inspect(m_form), name); }
@@ -302,6 +303,7 @@ TEST(SetupWindow, MenusAndTheirEntriesWork) {
     // "Start" hides the Help window and starts the tour on the board picture.
     Click(Inspect(s.Help()), "StartButton");
     WaitUntil([&] { return !s.HelpVisible(); }, kShort, "the Help window hidden by Start");
+    (void)WaitForWindow(s.P(), "Baud Multiplier", kShort);  // the tour begins at the first hot spot
 
     // "&Exit" ends the program with 0.
     ChooseMenu(s.Main(), "File/Exit");
