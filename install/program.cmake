@@ -5,6 +5,9 @@ set_target_properties(install_exe PROPERTIES OUTPUT_NAME install)
 target_link_libraries(install_exe PRIVATE classlib_ui install_rules ole32 shell32)
 set_source_files_properties(install.rc PROPERTIES OBJECT_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/MainUnit.dfm;${CMAKE_CURRENT_SOURCE_DIR}/ChangeDestFormu.dfm")
 kit_windows_gui(install_exe)
+# Linked by lld, whose garbage collection leaves a smaller image.
+set_target_properties(install_exe PROPERTIES CXX_LINKER_LAUNCHER
+                      "python3;${PROJECT_SOURCE_DIR}/cmake/link-with-lld.py")
 
 # The progress bar drawn into a memory bitmap, pixel by pixel.
 kit_test(NAME install_win_test SOURCES TintProgresses_win_test.cpp InstallRun_win_test.cpp TintProgresses.cpp
