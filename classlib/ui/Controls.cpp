@@ -607,12 +607,16 @@ void TWinControl::UpdateMouseControl(TControl* c) {
 
 void TWinControl::RouteMouse(UINT msg, WPARAM wp, LPARAM lp) {
     POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-    if (msg == WM_MOUSEMOVE && !m_mouseInside) {
-        m_mouseInside = true;
-        // Windows says when the pointer leaves again, wherever it goes.
+    if (msg == WM_MOUSEMOVE) {
+        // Windows says when the pointer leaves again, wherever it goes. Asked
+        // at every move, so that a leave lost while the window was hidden
+        // cannot leave the window deaf to the next one.
         TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, m_handle, 0};
         TrackMouseEvent(&tme);
-        Perform(CM_MOUSEENTER, 0, LPARAM(this));
+        if (!m_mouseInside) {
+            m_mouseInside = true;
+            Perform(CM_MOUSEENTER, 0, LPARAM(this));
+        }
     }
     TControl* target = m_captureControl ? m_captureControl : ControlAtPos(p);
     if (msg == WM_MOUSEMOVE) UpdateMouseControl(ControlAtPos(p));
