@@ -676,3 +676,44 @@ TEST_F(HotSpotMenuTest, APanelBelongsToOneLinkedGroupAtMost) {
     delete panel;
     EXPECT_EQ(linked->RadioPanel(), nullptr);
 }
+
+TEST_F(HotSpotMenuTest, OffTheBoardPictureAHotSpotHasNoMenuButStillShowsAndPinsItsPopup) {
+    TForm host(nullptr, TForm::CreateNewTag{});
+    host.SetBounds(0, 0, 500, 400);
+    auto* menu = new TMainMenu(&host);
+    host.SetMenu(menu);
+    auto* plain = new TPanel(&host);
+    plain->SetBounds(20, 20, 300, 200);
+    plain->SetParent(&host);
+    auto spot = [&](int left) {
+        auto* h = new TBoardHighlight(&host);
+        h->SetTitle("&Loose");
+        h->SetBounds(left, 10, 40, 40);
+        h->SetParent(plain);
+        return h;
+    };
+    TBoardHighlight* a = spot(10);
+    TBoardHighlight* b = spot(100);  // same title and type, but not on a board picture
+    host.Show();
+    ASSERT_TRUE(PumpUntil([&] { return a->FirstPaintDone() && b->FirstPaintDone(); }));
+    EXPECT_EQ(a->HostMenu(), nullptr);
+    EXPECT_EQ(menu->Items()->Count(), 0);
+    EXPECT_FALSE(a->IsLinkedWith(b));
+    a->Click();
+    Settle();
+    TPopupForm* popup = a->Popup();
+    ASSERT_TRUE(popup && popup->Visible());
+    EXPECT_TRUE(a->Pinned());
+    EXPECT_FALSE(b->Hovered());
+    // Without a panel: the parent's left edge, 38 pixels below its bottom (or kept on the screen).
+    EXPECT_EQ(popup->Left(), plain->Left());
+    // No entry to step to: Previous and Next leave the window open.
+    static_cast<TButton*>(popup->FindComponent("NextButton"))->Click();
+    static_cast<TButton*>(popup->FindComponent("PreviousButton"))->Click();
+    Settle();
+    EXPECT_TRUE(popup->Visible());
+    static_cast<TButton*>(popup->FindComponent("DoneButton"))->Click();
+    Settle();
+    EXPECT_FALSE(popup->Visible());
+    EXPECT_FALSE(a->Hovered());
+}
