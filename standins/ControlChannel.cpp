@@ -5,8 +5,9 @@
 
 namespace {
 
-// Newer systems refuse clients from other machines with this flag; older ones
-// reject the flag itself, and then the pipe is made without it.
+// Refuses clients from other machines. A system that does not know the flag
+// rejects it, and then no channel is opened: it never listens beyond this
+// machine.
 constexpr DWORD kRejectRemoteClients = 0x00000008;  // PIPE_REJECT_REMOTE_CLIENTS
 constexpr DWORD kBufferSize = 64 * 1024;
 
@@ -32,10 +33,9 @@ ControlChannel::ControlChannel(std::string_view name, Handler handler)
     const DWORD mode = PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT;
     m_pipe = CreateNamedPipeA(m_path.c_str(), PIPE_ACCESS_DUPLEX, mode | kRejectRemoteClients, 1, kBufferSize,
                               kBufferSize, 0, nullptr);
-    if (m_pipe == INVALID_HANDLE_VALUE && GetLastError() == ERROR_INVALID_PARAMETER)
-        m_pipe = CreateNamedPipeA(m_path.c_str(), PIPE_ACCESS_DUPLEX, mode, 1, kBufferSize, kBufferSize, 0, nullptr);
     if (m_pipe == INVALID_HANDLE_VALUE)
-        throw std::runtime_error("cannot create " + m_path + " (error " + std::to_string(GetLastError()) + ")");
+        throw std::runtime_error("cannot create " + m_path + " with remote clients refused (error " +
+                                 std::to_string(GetLastError()) + ")");
     DWORD id = 0;
     m_thread = CreateThread(nullptr, 0, ThreadMain, this, 0, &id);
     if (!m_thread) {

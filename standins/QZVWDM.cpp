@@ -73,7 +73,8 @@ CardSimulation& Sim() {
                 g_channel = new ControlChannel(g_sim->Config().controlPipe,
                                                [](std::string_view line) { return g_sim->Command(line); });
             } catch (const std::exception& e) {
-                Complain(e.what());
+                // The cards work without it; the journal says why it is missing.
+                g_sim->Note("control channel not opened: " + std::string(e.what()));
             }
         }
     }

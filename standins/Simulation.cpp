@@ -64,6 +64,11 @@ void CardSimulation::Log(const std::string& line) {
     WriteFile(f.Get(), text.data(), DWORD(text.size()), &written, nullptr);
 }
 
+void CardSimulation::Note(const std::string& line) {
+    TLock lock(m_lock);
+    Log(line);
+}
+
 std::vector<std::string> CardSimulation::Journal() {
     TLock lock(m_lock);
     Update();

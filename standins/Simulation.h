@@ -68,6 +68,8 @@ public:
     // Answers start with "ok" or "error:".
     std::string Command(std::string_view line);
     std::vector<std::string> Journal();
+    // Adds a line of the library's own to the journal.
+    void Note(const std::string& line);
 
     const SimConfig& Config() const noexcept { return m_config; }
 

@@ -215,6 +215,20 @@ TEST(Simulation, TemperatureStatusAndRebootAreAnsweredAsConfigured) {
     EXPECT_EQ(refusing.EmergencyReboot(), 0u);
 }
 
+TEST(ControlChannel, APipeThatCannotBeMadeOpensNoChannelAndSaysWhy) {
+    const std::string name = "standin-taken-" + std::to_string(GetCurrentProcessId());
+    HANDLE taken = CreateNamedPipeA(("\\\\.\\pipe\\" + name).c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_FIRST_PIPE_INSTANCE,
+                                    PIPE_TYPE_MESSAGE, 1, 512, 512, 0, nullptr);
+    ASSERT_NE(taken, INVALID_HANDLE_VALUE);
+    try {
+        ControlChannel channel(name, [](std::string_view) { return std::string("ok"); });
+        ADD_FAILURE() << "a channel was opened on a pipe that is taken";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("with remote clients refused"), std::string::npos) << e.what();
+    }
+    CloseHandle(taken);
+}
+
 TEST(ControlChannel, CommandsTravelOverTheNamedPipe) {
     CardSimulation sim(FourCards());
     const std::string name = "standin-test-" + std::to_string(GetCurrentProcessId());

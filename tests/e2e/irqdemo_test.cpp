@@ -52,6 +52,7 @@ public:
     Process& P() { return m_process; }
     HWND Form() const { return m_form; }
     std::string Call(const std::string& command) { return ControlCall(m_pipe, command); }
+    const std::string& PipeName() const { return m_pipe; }
 
     std::vector<ControlInfo> Controls() { return Inspect(m_form); }
     ControlInfo Control(const std::string& name) { return Find(Controls(), name); }
@@ -202,6 +203,25 @@ TEST(IrqdemoStart, WithNoCardsTheWindowOffersOnlyTheLogTextAndWarnsOfAMissingPor
                               "driver other than QZVWDM.sys.");
         demo.Close();
     }
+}
+
+TEST(IrqdemoStart, AControlChannelThatCannotBeMadeIsLeftOutAndTheJournalSaysWhy) {
+    Demo demo(kGenericCards, false);
+    // Another program holds the channel's name.
+    HANDLE taken = CreateNamedPipeA(("\\\\.\\pipe\\" + demo.PipeName()).c_str(),
+                                    PIPE_ACCESS_DUPLEX | FILE_FLAG_FIRST_PIPE_INSTANCE, PIPE_TYPE_MESSAGE, 1, 512, 512, 0,
+                                    nullptr);
+    ASSERT_NE(taken, INVALID_HANDLE_VALUE);
+    demo.Start();  // the window comes up, no box in the way
+    EXPECT_EQ(demo.Control("CardCombo").extra, "BX-DIO-P[2C0]\nBX-COS-1P[E000]\nBX-COS-2P[300]");
+    demo.Close();
+    CloseHandle(taken);
+    const auto journal = demo.JournalFile();
+    const bool said = std::any_of(journal.begin(), journal.end(), [](const std::string& l) {
+        return l.rfind("control channel not opened: cannot create", 0) == 0 &&
+               l.find("with remote clients refused") != std::string::npos;
+    });
+    EXPECT_TRUE(said) << Joined(journal);
 }
 
 // ---- Card list ----
