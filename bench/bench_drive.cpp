@@ -157,9 +157,10 @@ int Idle(const std::string& exe) {
     return 0;
 }
 
+// A box on screen; one that was answered may linger hidden until it goes.
 bool HasMessageBox(const Process& p) {
     for (const WindowInfo& w : TopLevelWindows(p))
-        if (w.className == "#32770") return true;
+        if (w.className == "#32770" && IsWindowVisible(w.hwnd)) return true;
     return false;
 }
 
@@ -197,15 +198,28 @@ int Dropsweep(const std::string& exe, const std::string& caption, const std::str
         return Find(c, "btnOK").enabled && Find(c, "CardList").enabled && !Find(c, "ProgressBar").visible &&
                Find(c, "CardList").extra.find("[x]") == std::string::npos;
     };
+    // Watched from outside without a message to the program: a message sent
+    // to its busy thread stays pending there for the whole run, and that
+    // alone slows the run down under Wine. The window's state is read with
+    // the handles (styles and visibility come from the window server); the
+    // dump confirms the end.
+    const auto handle = [&](const char* name) { return reinterpret_cast<HWND>(Find(c, name).hwnd); };
+    const HWND okButton = handle("btnOK"), cardList = handle("CardList"), bar = handle("ProgressBar");
+    const auto looksBack = [&] {
+        return IsWindowEnabled(okButton) && IsWindowEnabled(cardList) && !IsWindowVisible(bar);
+    };
     const double deadline = start + double(kRunWait.count());
     double end = 0;
     for (;;) {
-        if (HasMessageBox(p)) {
-            if (!asked) asked = NowMs();
-            AnswerMessageBox(FindMessageBox(p, Ms(5000)), "No");
-        } else if (auto cs = TryInspect(form); cs && back(*cs)) {
-            end = NowMs();
-            break;
+        if (!asked && HasMessageBox(p)) {
+            asked = NowMs();
+            AnswerMessageBox(FindMessageBox(p, Ms(30000)), "No");
+        } else if (looksBack()) {
+            const double seen = NowMs();
+            if (auto cs = TryInspect(form); cs && back(*cs)) {
+                end = seen;
+                break;
+            }
         }
         if (NowMs() > deadline) throw DriveError("timed out waiting for the end of the removal run");
         Sleep(2);

@@ -3,7 +3,7 @@
 # installed package of 5,000 files in 200 folders against deleting the same
 # tree with a plain Win32 loop (bench_loop delete: DeleteFileA, then
 # RemoveDirectoryA bottom-up), in one throw-away prefix under one wineserver.
-# Prints the median times, the ratio Dropsweep speed / loop speed (aim >= 0.8),
+# Prints the median times, the ratio Dropsweep speed / loop speed (aim >= 0.95),
 # and, for comparison, the removal core without its window (bench_loop scrub,
 # scrub::RemoveTickedPackages on one ticked row).
 #
@@ -119,13 +119,13 @@ done
 
 d=$(median $drop_ms) g=$(median $run_ms) l=$(median $loop_ms) k=$(median $core_ms)
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b / a }'; }
-verdict() { awk -v v="$1" 'BEGIN { print (v >= 0.8 ? "within aim" : "MISSES AIM") }'; }
+verdict() { awk -v v="$1" 'BEGIN { print (v >= 0.95 ? "within aim" : "MISSES AIM") }'; }
 echo "rounds $rounds, 5000 files in 200 folders (medians; all runs in ms in brackets)"
 printf '  %-40s %s ms  [%s]\n' "plain loop (DeleteFileA/RemoveDirectoryA)" "$l" "${loop_ms% }"
 printf '  %-40s %s ms  [%s]\n' "Dropsweep, click on OK to question" "$d" "${drop_ms% }"
 printf '  %-40s %s ms  [%s]\n' "Dropsweep, click on OK to controls back" "$g" "${run_ms% }"
 printf '  %-40s %s ms  [%s]\n' "removal core, no window" "$k" "${core_ms% }"
-printf '  %-40s %s (aim >= 0.80: %s)\n' "ratio Dropsweep/loop speed (to question)" "$(ratio "$d" "$l")" \
+printf '  %-40s %s (aim >= 0.95: %s)\n' "ratio Dropsweep/loop speed (to question)" "$(ratio "$d" "$l")" \
   "$(verdict "$(ratio "$d" "$l")")"
 printf '  %-40s %s\n' "ratio, to controls back" "$(ratio "$g" "$l")"
 printf '  %-40s %s\n' "ratio, removal core/loop speed" "$(ratio "$k" "$l")"

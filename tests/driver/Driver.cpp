@@ -310,9 +310,12 @@ HWND WaitForWindow(const Process& process, std::string_view caption, Ms timeout,
 
 // --- message boxes -----------------------------------------------------------
 
-MessageBoxInfo FindMessageBox(const Process& process, Ms timeout) {
+namespace {
+
+// What a message box shows now: caption, text and its visible buttons.
+MessageBoxInfo ReadMessageBox(HWND hwnd) {
     MessageBoxInfo box;
-    box.hwnd = WaitForWindow(process, "", timeout, "#32770");
+    box.hwnd = hwnd;
     box.caption = WindowTextDirect(box.hwnd);
     std::string firstStatic;
     for (HWND c = GetWindow(box.hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
@@ -334,9 +337,32 @@ MessageBoxInfo FindMessageBox(const Process& process, Ms timeout) {
     return box;
 }
 
-void AnswerMessageBox(const MessageBoxInfo& box, std::string_view buttonCaption) {
-    for (std::size_t i = 0; i < box.buttons.size(); ++i)
-        if (SameCaption(box.buttons[i], buttonCaption)) return AnswerMessageBox(box, box.buttonIds[i]);
+// A box shows before all its buttons are in place; on a slow machine the
+// gap can be seen. How long a reader waits for a button to appear.
+const Ms kBoxSettle(5000);
+
+}  // namespace
+
+MessageBoxInfo FindMessageBox(const Process& process, Ms timeout) {
+    const HWND hwnd = WaitForWindow(process, "", timeout, "#32770");
+    const auto deadline = std::chrono::steady_clock::now() + kBoxSettle;
+    for (;;) {
+        MessageBoxInfo box = ReadMessageBox(hwnd);
+        if (!box.buttons.empty() || !IsWindow(hwnd) || std::chrono::steady_clock::now() >= deadline) return box;
+        Sleep(10);
+    }
+}
+
+void AnswerMessageBox(const MessageBoxInfo& found, std::string_view buttonCaption) {
+    const auto deadline = std::chrono::steady_clock::now() + kBoxSettle;
+    MessageBoxInfo box = found;
+    for (;;) {
+        for (std::size_t i = 0; i < box.buttons.size(); ++i)
+            if (SameCaption(box.buttons[i], buttonCaption)) return AnswerMessageBox(box, box.buttonIds[i]);
+        if (!IsWindow(box.hwnd) || std::chrono::steady_clock::now() >= deadline) break;
+        Sleep(10);
+        box = ReadMessageBox(box.hwnd);
+    }
     std::string shown;
     for (const std::string& b : box.buttons) shown += (shown.empty() ? "" : ", ") + b;
     throw DriveError("message box \"" + box.caption + "\" has no button \"" + std::string(buttonCaption) +
