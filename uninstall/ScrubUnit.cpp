@@ -18,9 +18,11 @@ constexpr const char* kDriverQuestion =
     "All packages were uninstalled. Do you want to search for and remove all driver files?";
 constexpr const char* kDriverCaption = "Remove Driver Files";
 
-// The bar is repainted at most this often during a run: the run handles no
-// messages, and a paint per file would cost more than the deletion itself.
-constexpr DWORD kBarPaintInterval = 50;
+// The bar is painted at most this often during a run: the run handles no
+// messages, and under Wine one paint of the bar costs about as much as
+// deleting fifty files. Four paints a second keep it moving smoothly enough
+// and cost the run a few per cent.
+constexpr DWORD kBarPaintInterval = 250;
 
 }  // namespace
 
@@ -98,16 +100,17 @@ void TScrubForm::btnOKClick(TObject*) {
     const int n = CardList->Items().Count();
     for (int i = 0; i < n; ++i) rows.push_back({FPackageNames.at(size_t(i)), FPackageDirs.at(size_t(i)), CardList->Checked(i)});
 
-    // The bar's window is moved and repainted at most every kBarPaintInterval:
-    // each step of the common control repaints it, which under load costs
-    // more than deleting the file. The steps in between are only counted.
+    // The bar's window is moved and painted at most every kBarPaintInterval:
+    // each step of the common control repaints it, which costs more than
+    // deleting the file. The steps in between are only counted. Only the
+    // part the move invalidated is painted, not the whole bar.
     DWORD lastPaint = GetTickCount();
     int pendingSteps = 0;
     auto update = [&](bool now) {
         if (!now && GetTickCount() - lastPaint < kBarPaintInterval) return;
         if (pendingSteps > 0) ProgressBar->StepBy(pendingSteps * ProgressBar->Step());
         pendingSteps = 0;
-        ProgressBar->Repaint();
+        UpdateWindow(ProgressBar->Handle());
         lastPaint = GetTickCount();
     };
     scrub::RemovalProgress progress;
