@@ -27,6 +27,14 @@ kit_make_template() {
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d Y /f >/dev/null 2>&1 </dev/null
     timeout -k 10 120 wineserver -w
     [ -f "$t/system.reg" ] && [ -d "$t/drive_c/windows/system32" ]
+    # The captions' minimize, maximize and close glyphs come from Wine's
+    # Marlett (fonts-wine), which this Wine does not find where the package
+    # puts it: the prefix gets its own copy. Only that font, so the forms'
+    # text keeps the metrics the tests were written against.
+    if [ -f /usr/share/wine/fonts/marlett.ttf ]; then
+      mkdir -p "$t/drive_c/windows/Fonts"
+      cp /usr/share/wine/fonts/marlett.ttf "$t/drive_c/windows/Fonts/"
+    fi
   ); then
     echo "Could not make the Wine template prefix in $t" >&2
     WINEPREFIX=$t wineserver -k >/dev/null 2>&1 || true
