@@ -137,10 +137,10 @@ TEST(Terminal, TheRateChosenAtConnectReachesTheLineAndTypedLinesGoOutWithOneCarr
     // The edit keeps its text: Enter again sends the line again.
     PressKey(t.Control("LineEdit"), VK_RETURN);
     EXPECT_EQ(peer.Receive(6, 5000), "hello\r");
+    EXPECT_EQ(GetText(t.Control("LineEdit")), "hello") << "sending leaves the line in the edit";
     TypeLine(t, "");
     EXPECT_EQ(peer.Receive(1, 5000), "\r");
     t.WaitForRich("hello\r\nhello\r\n\r\n");
-    EXPECT_EQ(GetText(t.Control("LineEdit")), "");
     GUITHREADINFO gui{};
     gui.cbSize = sizeof gui;
     ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(t.form, nullptr), &gui));
