@@ -389,7 +389,7 @@ std::string InspectText(HWND form, Ms timeout) {
     // Not SMTO_BLOCK: the form's WM_COPYDATA must reach our receiver while
     // we wait, or both sides would wait on each other until the bound.
     LRESULT ok = SendMessageTimeoutA(form, message, reinterpret_cast<WPARAM>(receiver.Get()), 0,
-                                     SMTO_NORMAL | SMTO_ABORTIFHUNG, static_cast<UINT>(timeout.count()), &result);
+                                     SMTO_NORMAL, static_cast<UINT>(timeout.count()), &result);
     const std::string who = "window " + HexHandle(form) + " (\"" + WindowTextDirect(form) + "\")";
     if (!ok) {
         DWORD code = GetLastError();

@@ -119,11 +119,16 @@ void AnswerMessageBox(const MessageBoxInfo& box, std::string_view buttonCaption)
 // Presses the button with this command id (IDOK, IDYES, ...).
 void AnswerMessageBox(const MessageBoxInfo& box, int buttonId);
 
+// How long a program may take to answer one message. Generous: a program
+// that is just starting under Wine, with other tests running beside it, can
+// be slow to answer while a real hang still fails the test.
+inline constexpr Ms kAnswerTimeout{15000};
+
 // Asks the form for its control tree and parses the answer. The first entry
 // is the form itself.
-[[nodiscard]] std::vector<ControlInfo> Inspect(HWND form, Ms timeout = Ms(5000));
+[[nodiscard]] std::vector<ControlInfo> Inspect(HWND form, Ms timeout = kAnswerTimeout);
 // The raw dump text, for printing.
-[[nodiscard]] std::string InspectText(HWND form, Ms timeout = Ms(5000));
+[[nodiscard]] std::string InspectText(HWND form, Ms timeout = kAnswerTimeout);
 
 // The control with this name; DriveError listing the names there are if none.
 [[nodiscard]] const ControlInfo& Find(const std::vector<ControlInfo>& controls, std::string_view name);
@@ -143,7 +148,7 @@ void Click(const std::vector<ControlInfo>& controls, std::string_view name);
 void Click(const std::vector<ControlInfo>& controls, const ControlInfo& control);
 
 // The form's menu items, from its inspection dump.
-[[nodiscard]] std::vector<MenuEntry> Menu(HWND form, Ms timeout = Ms(5000));
+[[nodiscard]] std::vector<MenuEntry> Menu(HWND form, Ms timeout = kAnswerTimeout);
 // Chooses a menu item by component name or caption path ("Settings/Baud
 // Multiplier"): posts the WM_COMMAND the menu would send. A drop-down or a
 // disabled item cannot be chosen (DriveError).
@@ -159,7 +164,7 @@ void MovePointer(const std::vector<ControlInfo>& controls, std::string_view name
 void MovePointerToScreen(int x, int y);
 
 // Replaces the text at once (WM_SETTEXT), as a paste would.
-void SetText(HWND window, std::string_view text, Ms timeout = Ms(5000));
+void SetText(HWND window, std::string_view text, Ms timeout = kAnswerTimeout);
 // Types character by character (posted WM_CHAR), as a person would.
 void TypeChars(HWND window, std::string_view text);
 // One key press, WM_KEYDOWN then WM_KEYUP. The character (WM_CHAR) comes
@@ -169,7 +174,7 @@ void TypeChars(HWND window, std::string_view text);
 enum class KeyChar { FromProgram, Post };
 void PressKey(HWND window, UINT virtualKey, KeyChar keyChar = KeyChar::FromProgram);
 // The window's text (WM_GETTEXT), bounded.
-[[nodiscard]] std::string GetText(HWND window, Ms timeout = Ms(5000));
+[[nodiscard]] std::string GetText(HWND window, Ms timeout = kAnswerTimeout);
 // Asks a window to close (posts WM_CLOSE), as its close box would.
 void CloseForm(HWND window);
 
