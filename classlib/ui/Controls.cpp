@@ -322,10 +322,15 @@ const TPropTable& TControl::ClassProps() {
 // TGraphicControl
 
 void TGraphicControl::PaintOn(HDC dc) {
+    // The DC is only lent for this paint: the canvas lets go of it however
+    // Paint ends, so nothing can draw on it after it went back.
+    struct LetGo {
+        TCanvas& canvas;
+        ~LetGo() { canvas.SetHandle(nullptr); }
+    } letGo{m_canvas};
     m_canvas.SetHandle(dc);
     m_canvas.Font().Assign(m_font);
     Paint();
-    m_canvas.SetHandle(nullptr);
 }
 
 void TGraphicControl::PaintNow() {

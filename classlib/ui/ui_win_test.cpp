@@ -415,6 +415,7 @@ TEST_F(UiTest, APaintThatThrowsShowsItsErrorOnceAndGivesThePaintDcBack) {
     // The DC BeginPaint lent is given back: it belongs to no window now.
     ASSERT_NE(gauge->paintedOn, nullptr);
     EXPECT_EQ(WindowFromDC(gauge->paintedOn), nullptr) << "the paint DC was never given back";
+    EXPECT_EQ(gauge->Canvas().Handle(), nullptr) << "the canvas still holds the DC it gave back";
 }
 
 // ---------------------------------------------------------------------------
