@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include "rtl/SysUtils.h"
 #include "ui/Colors.h"
 
 namespace {
@@ -14,21 +15,14 @@ std::map<std::string, TComponentFactory>& Registry() {
     return classes;
 }
 
-std::string Upper(std::string_view s) {
-    std::string u(s);
-    for (char& c : u)
-        if (c >= 'a' && c <= 'z') c = char(c - 32);
-    return u;
-}
-
 }  // namespace
 
 void RegisterComponentClass(const char* className, TComponentFactory factory) {
-    Registry()[Upper(className)] = factory;
+    Registry()[UpperCase(className)] = factory;
 }
 
 TComponentFactory FindComponentClass(std::string_view className) noexcept {
-    auto it = Registry().find(Upper(className));
+    auto it = Registry().find(UpperCase(className));
     return it == Registry().end() ? nullptr : it->second;
 }
 

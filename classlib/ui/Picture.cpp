@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "rtl/SysUtils.h"
 #include "ui/Graphics.h"
 
 // ---------------------------------------------------------------------------
@@ -242,16 +243,9 @@ std::map<std::string, TGraphicFactory, std::less<>>& GraphicClasses() {
     return classes;
 }
 
-std::string Upper(std::string_view s) {
-    std::string u(s);
-    for (char& c : u)
-        if (c >= 'a' && c <= 'z') c = char(c - 32);
-    return u;
-}
-
 }  // namespace
 
-void RegisterGraphicClass(const char* className, TGraphicFactory factory) { GraphicClasses()[Upper(className)] = factory; }
+void RegisterGraphicClass(const char* className, TGraphicFactory factory) { GraphicClasses()[UpperCase(className)] = factory; }
 
 void TPicture::Changed() {
     if (OnChange) {
@@ -277,7 +271,7 @@ void TPicture::LoadFromData(std::string_view data) {
     if (nameLength == 0 || nameLength + 1 > data.size()) throw EInvalidGraphic("Picture data is not valid");
     std::string_view name = data.substr(1, nameLength);
     auto& classes = GraphicClasses();
-    auto it = classes.find(Upper(name));
+    auto it = classes.find(UpperCase(name));
     if (it == classes.end()) throw EInvalidGraphic("Unknown picture format " + std::string(name));
     std::unique_ptr<TGraphic> graphic = it->second();
     graphic->ReadData(data.substr(1 + nameLength));
