@@ -12,6 +12,9 @@ source "$root/scripts/wine-env.sh"
 kit_make_template
 export WINEPREFIX=${KIT_RUN_PREFIX:-$KIT_BUILD/wine/kit}
 if [ ! -d "$WINEPREFIX" ]; then cp -a "$KIT_WINE_TEMPLATE" "$WINEPREFIX"; fi
+# A kit prefix made before the template had Marlett keeps what was installed
+# in it, and gets the caption glyphs too.
+kit_add_marlett "$WINEPREFIX"
 installer=$KIT_BUILD/win32/kit/install.exe
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then

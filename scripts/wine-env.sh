@@ -13,9 +13,12 @@ export KIT_WINE_TEMPLATE=${KIT_WINE_TEMPLATE:-$KIT_BUILD/wine/template}
 # Makes the template prefix once; later runs reuse it. It is marked ready
 # only when wineboot succeeded and the registry settings took, so a failed
 # first run is made again next time instead of being copied into every test.
+# The stamp names the recipe, so a template made by an older recipe (one
+# without Marlett, say) is made again instead of being reused.
+KIT_TEMPLATE_RECIPE="2: unmanaged X11, Marlett"
 kit_make_template() {
   local t=$KIT_WINE_TEMPLATE
-  if [ -f "$t/.kit-ready" ]; then return 0; fi
+  if [ -f "$t/.kit-ready" ] && [ "$(cat "$t/.kit-ready")" = "$KIT_TEMPLATE_RECIPE" ]; then return 0; fi
   rm -rf "$t"; mkdir -p "$(dirname "$t")"
   echo "Creating the Wine template prefix in $t"
   if ! (
@@ -31,17 +34,23 @@ kit_make_template() {
     # Marlett (fonts-wine), which this Wine does not find where the package
     # puts it: the prefix gets its own copy. Only that font, so the forms'
     # text keeps the metrics the tests were written against.
-    if [ -f /usr/share/wine/fonts/marlett.ttf ]; then
-      mkdir -p "$t/drive_c/windows/Fonts"
-      cp /usr/share/wine/fonts/marlett.ttf "$t/drive_c/windows/Fonts/"
-    fi
+    kit_add_marlett "$t"
   ); then
     echo "Could not make the Wine template prefix in $t" >&2
     WINEPREFIX=$t wineserver -k >/dev/null 2>&1 || true
     rm -rf "$t"
     return 1
   fi
-  touch "$t/.kit-ready"
+  echo "$KIT_TEMPLATE_RECIPE" > "$t/.kit-ready"
+}
+
+# Gives a prefix its own copy of Wine's Marlett when it has none.
+kit_add_marlett() {
+  local fonts=$1/drive_c/windows/Fonts
+  if [ -f /usr/share/wine/fonts/marlett.ttf ] && [ ! -f "$fonts/marlett.ttf" ]; then
+    mkdir -p "$fonts"
+    cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
+  fi
 }
 
 # Starts Xvfb on a free display unless one is given; sets DISPLAY and KIT_XVFB_PID.
