@@ -19,13 +19,15 @@ TMemIniFile::TMemIniFile(std::string fileName) : m_fileName(std::move(fileName))
 void TMemIniFile::UpdateFile() const {
     // Written whole beside the file and moved over it only once complete: a
     // write that fails (a full disk, an I/O error) leaves the old file, with
-    // what others recorded in it, as it was.
+    // what others recorded in it, as it was. The temporary file is not
+    // flushed before the move: a flush can write back every file the
+    // system still holds, and after an installation that is all its files,
+    // which made a large one a third slower.
     const std::string text = Text();
     const std::string temporary = m_fileName + ".tmp";
     try {
         TFileStream file(temporary, fmCreate);
         if (!text.empty()) file.WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
-        if (!FlushFileBuffers(file.Handle())) throw EWriteError(std::string(rtlmsg::WriteError));
     } catch (...) {
         DeleteFileA(temporary.c_str());
         throw;
