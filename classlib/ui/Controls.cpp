@@ -605,9 +605,18 @@ void TWinControl::UpdateMouseControl(TControl* c) {
     m_mouseControl = c;
     if (c) {
         c->Perform(CM_MOUSEENTER, 0, LPARAM(c));
-        TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, m_handle, 0};
-        TrackMouseEvent(&tme);
+        TrackMouseLeave();
     }
+}
+
+void TWinControl::TrackMouseLeave() {
+    TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, m_handle, 0};
+    TrackMouseEvent(&tme);
+    // Windows reports the leave at once when the pointer is no longer over
+    // the window; Wine then tracks nothing. A move handled late, after the
+    // pointer has gone on, would otherwise leave the window entered for good.
+    POINT pointer;
+    if (GetCursorPos(&pointer) && WindowFromPoint(pointer) != m_handle) PostMessageA(m_handle, WM_MOUSELEAVE, 0, 0);
 }
 
 void TWinControl::RouteMouse(UINT msg, WPARAM wp, LPARAM lp) {
@@ -616,8 +625,7 @@ void TWinControl::RouteMouse(UINT msg, WPARAM wp, LPARAM lp) {
         // Windows says when the pointer leaves again, wherever it goes. Asked
         // at every move, so that a leave lost while the window was hidden
         // cannot leave the window deaf to the next one.
-        TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, m_handle, 0};
-        TrackMouseEvent(&tme);
+        TrackMouseLeave();
         if (!m_mouseInside) {
             m_mouseInside = true;
             Perform(CM_MOUSEENTER, 0, LPARAM(this));

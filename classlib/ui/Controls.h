@@ -356,6 +356,8 @@ private:
     static void RegisterWindowClass(const TCreateParams& params);
     void RouteMouse(UINT msg, WPARAM wp, LPARAM lp);
     void UpdateMouseControl(TControl* c);
+    // Asks for WM_MOUSELEAVE, posting it at once when the pointer has already gone.
+    void TrackMouseLeave();
 };
 
 // A windowed control that paints itself on a canvas.

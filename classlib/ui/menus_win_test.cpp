@@ -345,6 +345,21 @@ TEST_F(MenusTest, ThePointerEnteringAndLeavingWindowsIsToldToThemAndTheirParents
     EXPECT_EQ(form.seen, std::vector<std::string>{"leave:Go"});
 }
 
+TEST_F(MenusTest, AMoveHandledAfterThePointerHasGoneStillEndsInALeave) {
+    // A busy program handles a move late: the pointer is elsewhere by then.
+    TRecordingForm form;
+    form.SetName("LateForm");
+    form.SetBounds(100, 100, 300, 200);
+    form.Show();
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(form.Handle()); }));
+    SetCursorPos(5, GetSystemMetrics(SM_CYSCREEN) - 5);
+    PumpUntil([] { return false; }, 200);
+    form.seen.clear();
+    SendMessageA(form.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(150, 100));
+    ASSERT_TRUE(PumpUntil([&] { return form.seen.size() >= 2; })) << "entered and never left";
+    EXPECT_EQ(form.seen, (std::vector<std::string>{"enter:LateForm", "leave:LateForm"}));
+}
+
 TEST_F(MenusTest, AnIdleHandlerMaySetOrClearTheIdleEventFromInside) {
     int first = 0, second = 0;
     Application->OnIdle = [&](TObject*) {
