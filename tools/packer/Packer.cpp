@@ -2,6 +2,8 @@
 // the DOS stamps. See Packer.h.
 #include "Packer.h"
 
+#include "rtl/IniFile.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -67,6 +69,11 @@ void ValidatePackage(const PackageContents& contents) {
         } catch (const PackageError& e) {
             Fail(FileLabel(i, f.name) + ": " + e.Message());
         }
+        // Install logs the source as a key of FileLog.ini; one it cannot hold
+        // would stop an installation half done.
+        if (!IsStorableIniKey(f.source))
+            Fail(FileLabel(i, f.name) + ": the source path \"" + f.source +
+                 "\" cannot be kept in the install log (a line break, \"=\", a leading \";\" or a [section]).");
     }
     const uint64_t size = ContentSize(contents);
     if (size >= static_cast<uint64_t>(package::kLengthLimit))

@@ -138,6 +138,9 @@ TEST(Pack, RefusesWhatInstallWouldRefuse) {
         {"drive", {"V", "P", {{lmTarget, "C:\\x.txt", {}, "", 0}}}, "\":\""},
         {"subfolder in system", {"V", "P", {{lmSystem, "a\\x.dll", {}, "", 0}}}, "subfolders"},
         {"empty name", {"V", "P", {{lmTarget, "", {}, "", 0}}}, "empty"},
+        {"line break in a source", {"V", "P", {{lmTarget, "x.txt", {}, "a\nSTART=x", 0}}}, "File 1 (\"x.txt\"): the source path"},
+        {"= in a source", {"V", "P", {{lmVxd, "x.vxd", {}, "a=b", 0}}}, "cannot be kept in the install log"},
+        {"section as a source", {"V", "P", {{lmTarget, "x.txt", {}, "[START]", 0}}}, "cannot be kept in the install log"},
     };
     for (const Case& c : cases) {
         try {
