@@ -71,7 +71,7 @@ void DropRuntimePaths(std::vector<std::string>& deletion);
                                        std::string_view package);
 
 // A log section counts as a package's when it is not "START". The log file
-// goes only when none is left.
+// goes only when none is left and "START" names no other package either.
 [[nodiscard]] bool HoldsPackageSection(const std::vector<std::string>& sectionNames);
 
 }  // namespace scrub

@@ -115,7 +115,7 @@ void TScrubForm::btnOKClick(TObject*) {
     };
     scrub::RemovalProgress progress;
     progress.rowStarted = [&] {
-        pendingSteps = 0;
+        if (pendingSteps > 0) update(true);  // the row before ends full, as it was shown
         ProgressBar->SetPosition(ProgressBar->Min());
         update(true);
     };
