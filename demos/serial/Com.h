@@ -1,14 +1,15 @@
 // TCom: a line-oriented serial port over the Windows communications calls.
 //
 // The port is opened by number for overlapped input and output. One read of
-// up to 255 bytes is always pending; a 25 ms timer on the main thread polls
+// up to 255 bytes is kept pending; a 25 ms timer on the main thread polls
 // it without blocking, gathers the text and hands it to OnReadCom one line at
 // a time (a line ends at a carriage return; see ComLines.h). WriteCom sends a
 // line and one carriage return and waits for the write on its own event, so
 // a completed read can never be mistaken for the end of a write.
 //
 // Everything runs on the main thread. The object counts as open exactly
-// while its timer runs, and the timer runs only while a read is pending.
+// while its timer runs. A tick that used up its 15 ms budget leaves no read
+// pending; the next tick issues one before anything else.
 //
 // When the line fails (a read or a write fails, or a write cannot finish
 // within its bound) the object releases the port itself, so that it can be
