@@ -22,6 +22,10 @@ __attribute__((used, aligned(4))) volatile char InstallPackageTag[12] = {'z', 'x
 
 TMainForm* MainForm = nullptr;
 
+namespace {
+constexpr DWORD kBarPaintInterval = 100;  // ms
+}
+
 bool IsWindowsNT() {
     OSVERSIONINFOA info{};
     info.dwOSVersionInfoSize = sizeof info;  // 148 bytes
@@ -137,12 +141,18 @@ void TMainForm::InstallButtonClick(TObject*) {
         GoPanel->SetColor(clBlack);
         GoPanel->Repaint();
 
-        // 5 - 13. The run; the bar is drawn at once after every record, as
-        // no message is handled until the run ends.
+        // 5 - 13. The run; no message is handled until it ends, so the bar
+        // is drawn here: at most every kBarPaintInterval and after the last
+        // record, since under Wine one paint costs as much as writing dozens
+        // of small files.
         TInstallProgress progress;
-        progress.fileDone = [&bar](int32_t done) {
+        DWORD lastPaint = GetTickCount();
+        const int32_t last = State.FileCount;
+        progress.fileDone = [&bar, &lastPaint, last](int32_t done) {
             bar->SetPosition(done);
+            if (done != last && GetTickCount() - lastPaint < kBarPaintInterval) return;
             bar->PaintIfChanged();
+            lastPaint = GetTickCount();
         };
         progress.filesCopied = [this] {
             HeadLabel->SetCaption("All files copied,\r\ncreating Start menu links...");
