@@ -4,7 +4,7 @@
 # the same files from a source folder, in one throw-away prefix under one
 # wineserver. Two cases: 300 files of 100 MB in all, and 5,000 small files in
 # 50 subfolders. Prints per case the median times, the ratio install speed /
-# copy speed (aim >= 0.8) and install.exe's peak memory read inside Wine with
+# copy speed (aim >= 0.95) and install.exe's peak memory read inside Wine with
 # GetProcessMemoryInfo (aim <= package body + 20 MB).
 #
 #   bench/install_throughput.sh [-n ROUNDS]
@@ -137,7 +137,7 @@ for c in big small; do
   echo "case $c: $what (package body $(mb "$body"))"
   printf '  %-36s %s ms  [%s]\n' "install.exe, click to OK" "$i_ms" "${ins[$c]% }"
   printf '  %-36s %s ms  [%s]\n' "plain copy loop" "$c_ms" "${cop[$c]% }"
-  printf '  %-36s %s (aim >= 0.80: %s)\n' "ratio install/copy speed" "$ratio" "$(verdict "$ratio" 0.8 min)"
+  printf '  %-36s %s (aim >= 0.95: %s)\n' "ratio install/copy speed" "$ratio" "$(verdict "$ratio" 0.95 min)"
   printf '  %-36s %s; less bare_window: %s (aim <= %s: %s)\n' "PeakWorkingSetSize" "$(mb "$pws")" "$(mb "$own")" \
     "$(mb "$limit")" "$(verdict "$own" "$limit" max)"
   printf '  %-36s %s (aim <= %s: %s)\n' "private memory, sampled peak" "$(mb "$spf")" "$(mb "$limit")" \
