@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -420,6 +421,39 @@ TEST_F(SetupCtrlsTest, BoardPictureDecodesFullSizeInTrueColour) {
     auto bmp = Render(b);
     for (auto [x, y] : {std::pair{0, 0}, {300, 132}, {599, 263}, {50, 100}, {500, 100}})
         EXPECT_EQ(At(*bmp, x, y), jpeg->Bitmap()->Canvas().Pixel(x, y)) << x << "," << y;
+}
+
+TEST_F(SetupCtrlsTest, APictureDrawnAgainAndAgainShowsEveryPixelAndWhatWasDrawnIntoIt) {
+    TJPEGImage jpeg;
+    jpeg.LoadFromBytes(ResourceBytes("BOARDJPEG"), 32);
+    TBitmap out;
+    out.SetSize(600, 264);
+    auto drawnEqualsDecoded = [&] {
+        out.Canvas().Draw(0, 0, jpeg);
+        TBitmap& decoded = *jpeg.Bitmap();
+        for (int y = 0; y < 264; ++y) {
+            const unsigned char* a = decoded.ScanLine(y);
+            const unsigned char* b = out.ScanLine(y);
+            for (int x = 0; x < 600; ++x)
+                if (a[3 * x] != b[4 * x] || a[3 * x + 1] != b[4 * x + 1] || a[3 * x + 2] != b[4 * x + 2])
+                    return ::testing::AssertionFailure() << "pixel " << x << "," << y;
+        }
+        return ::testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(drawnEqualsDecoded());
+    EXPECT_TRUE(drawnEqualsDecoded());  // the second draw, from what the first one kept
+    jpeg.Bitmap()->Canvas().SetPixel(10, 20, clRed);
+    EXPECT_TRUE(drawnEqualsDecoded());
+    EXPECT_EQ(out.Canvas().Pixel(10, 20), clRed);
+    // Stretched to half size: each pixel is one of the four it stands for.
+    out.Canvas().FillRect(RECT{0, 0, 600, 264});
+    out.Canvas().StretchDraw(RECT{0, 0, 300, 132}, jpeg);
+    for (auto [x, y] : {std::pair{5, 10}, {150, 66}, {299, 131}}) {
+        std::vector<TColor> four;
+        for (int dy = 0; dy < 2; ++dy)
+            for (int dx = 0; dx < 2; ++dx) four.push_back(jpeg.Bitmap()->Canvas().Pixel(2 * x + dx, 2 * y + dy));
+        EXPECT_NE(std::find(four.begin(), four.end(), out.Canvas().Pixel(x, y)), four.end()) << x << "," << y;
+    }
 }
 
 TEST_F(SetupCtrlsTest, BoardPictureOnAnEightBitDisplayGetsAPalette) {

@@ -49,9 +49,50 @@ void TJPEGImage::LoadFromBytes(std::string_view jpeg, int displayBits) {
     // Rows go straight into the bitmap's memory.
     if (kit_jpeg_read(d.j, bitmap->ScanLine(0), bitmap->RowBytes()) != 0) d.Fail();
     m_bytes = std::move(bytes);
+    m_screenCopy.Reset();
     m_bitmap = std::move(bitmap);
     m_paletteModified = m_bitmap->Palette() != nullptr;
     Changed();
+}
+
+bool TJPEGImage::MakeScreenCopy() {
+    if (m_screenCopy) return true;
+    // A palette picture, or a screen of fewer colours: the screen's format
+    // would not hold the picture's colours exactly.
+    if (m_bitmap->Palette() || DisplayBits() < 24) return false;
+    TWindowDC screen(nullptr);
+    if (!screen.Get()) return false;
+    TGdiObject copy(CreateCompatibleBitmap(screen.Get(), m_bitmap->Width(), m_bitmap->Height()));
+    HDC mem = copy ? CreateCompatibleDC(screen.Get()) : nullptr;
+    if (!mem) return false;
+    HGDIOBJ old = SelectObject(mem, copy.Get());
+    const BOOL done = BitBlt(mem, 0, 0, m_bitmap->Width(), m_bitmap->Height(), m_bitmap->Canvas().Handle(), 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    if (!done) return false;
+    m_screenCopy = std::move(copy);
+    return true;
+}
+
+void TJPEGImage::Draw(TCanvas& canvas, const RECT& r) {
+    if (!m_bitmap) return;
+    HDC dst = canvas.Handle();
+    HDC src = MakeScreenCopy() ? CreateCompatibleDC(dst) : nullptr;
+    if (!src) {
+        m_bitmap->Draw(canvas, r);
+        return;
+    }
+    HGDIOBJ old = SelectObject(src, m_screenCopy.Get());
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (w == Width() && h == Height()) {
+        BitBlt(dst, r.left, r.top, w, h, src, 0, 0, SRCCOPY);
+    } else {
+        const int oldMode = SetStretchBltMode(dst, COLORONCOLOR);
+        StretchBlt(dst, r.left, r.top, w, h, src, 0, 0, Width(), Height(), SRCCOPY);
+        SetStretchBltMode(dst, oldMode);
+    }
+    SelectObject(src, old);
+    DeleteDC(src);
 }
 
 void TJPEGImage::ReadData(std::string_view data) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "rtl/Handles.h"
 #include "ui/Graphics.h"
 
 class TJPEGImage : public TGraphic {
@@ -22,9 +23,7 @@ public:
 
     int Width() const override { return m_bitmap ? m_bitmap->Width() : 0; }
     int Height() const override { return m_bitmap ? m_bitmap->Height() : 0; }
-    void Draw(TCanvas& canvas, const RECT& r) override {
-        if (m_bitmap) m_bitmap->Draw(canvas, r);
-    }
+    void Draw(TCanvas& canvas, const RECT& r) override;
     HPALETTE Palette() const override { return m_bitmap ? m_bitmap->Palette() : nullptr; }
     // Data: a 32-bit length, then the JPEG file of that length.
     void ReadData(std::string_view data) override;
@@ -36,13 +35,22 @@ public:
     // Bits per pixel of the screen (planes times bits).
     static int DisplayBits();
 
-    // The decoded picture; null before anything was read.
-    TBitmap* Bitmap() const noexcept { return m_bitmap.get(); }
+    // The decoded picture; null before anything was read. What is drawn into
+    // it shows from the next Draw on.
+    TBitmap* Bitmap() const noexcept {
+        m_screenCopy.Reset();
+        return m_bitmap.get();
+    }
     const std::string& Bytes() const noexcept { return m_bytes; }
 
 private:
     std::string m_bytes;  // the JPEG file, kept for copies
     std::unique_ptr<TBitmap> m_bitmap;
+    // The true-colour picture in the screen's own format, made at the first
+    // Draw: converting the 24-bit rows at every paint costs several times a
+    // plain block copy.
+    bool MakeScreenCopy();
+    mutable TGdiObject m_screenCopy;
 };
 
 // Lets pictures read "TJPEGImage" data.
