@@ -2,7 +2,8 @@
 # Start-up benchmark (not a test): how long a program takes under Wine from
 # being started to its window being visible, against bare_window.exe, the
 # least a Win32 program can do. Prints both medians, their ratio, and the
-# program's file size, each with the aim it is held to.
+# program's file size (an attached package left out), each with the aim it
+# is held to.
 #
 #   bench/startup.sh [-n RUNS] [-c CAPTION] [--autodrive EXE] [--bare EXE] TARGET.exe
 #
@@ -76,7 +77,17 @@ median "$target" "$caption" 1 >/dev/null || exit 1
 bare_ms=$(median "$bare" '*' "$runs") || exit 1
 target_ms=$(median "$target" "$caption" "$runs") || exit 1
 
-size=$(stat -c %s "$target")
+# The program's own bytes: up to the end of its last section, so that a
+# package attached behind an installer's image is not counted.
+size=$(python3 - "$target" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+pe = struct.unpack_from("<I", data, 0x3C)[0]
+sections, optional = struct.unpack_from("<H12xH", data, pe + 6)
+table = pe + 24 + optional
+print(max(sum(struct.unpack_from("<II", data, table + 40 * i + 16)) for i in range(sections)))
+PY
+) || exit 1
 image_hex=$(i686-w64-mingw32-objdump -p "$target" 2>/dev/null | awk '/^SizeOfImage/ { print $2 }')
 image=""
 [ -n "$image_hex" ] && image=$((16#$image_hex))
@@ -87,6 +98,6 @@ printf '%-28s %s\n' "runs" "$runs"
 printf '%-28s %s ms\n' "bare_window median" "$bare_ms"
 printf '%-28s %s ms\n' "$(basename "$target") median" "$target_ms"
 printf '%-28s %s (aim <= 1.2: %s)\n' "ratio" "$ratio" "$(verdict "$ratio" 1.2)"
-printf '%-28s %s bytes (aim <= 393728: %s)\n' "file size" "$size" "$(verdict "$size" 393728)"
+printf '%-28s %s bytes (aim <= 393728: %s)\n' "program file size" "$size" "$(verdict "$size" 393728)"
 [ -n "$image" ] && printf '%-28s %s bytes\n' "image size (SizeOfImage)" "$image"
 exit 0
