@@ -585,6 +585,13 @@ LRESULT TWinControl::DefaultHandler(UINT msg, WPARAM wp, LPARAM lp) {
         RouteMouse(msg, wp, lp);
         break;
     case WM_MOUSELEAVE:
+        if (PointerInClient()) {
+            // Wine tracks one window per thread: asking for another window's
+            // leave ends this one's with a leave although the pointer is
+            // still here. Ask again, or its real leave would go unheard.
+            TrackMouseLeave();
+            return 0;
+        }
         // The pointer left the client area: into a child window, onto the
         // frame, or into another program's window.
         UpdateMouseControl(nullptr);
@@ -609,6 +616,13 @@ void TWinControl::UpdateMouseControl(TControl* c) {
     }
 }
 
+bool TWinControl::PointerInClient() const {
+    POINT pointer;
+    if (!m_handle || !GetCursorPos(&pointer) || WindowFromPoint(pointer) != m_handle) return false;
+    RECT client;
+    return ScreenToClient(m_handle, &pointer) && GetClientRect(m_handle, &client) && PtInRect(&client, pointer);
+}
+
 void TWinControl::TrackMouseLeave() {
     TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, m_handle, 0};
     TrackMouseEvent(&tme);
@@ -616,7 +630,17 @@ void TWinControl::TrackMouseLeave() {
     // the window; Wine then tracks nothing. A move handled late, after the
     // pointer has gone on, would otherwise leave the window entered for good.
     POINT pointer;
-    if (GetCursorPos(&pointer) && WindowFromPoint(pointer) != m_handle) PostMessageA(m_handle, WM_MOUSELEAVE, 0, 0);
+    if (!GetCursorPos(&pointer)) return;
+    HWND under = WindowFromPoint(pointer);
+    if (under == m_handle) return;
+    PostMessageA(m_handle, WM_MOUSELEAVE, 0, 0);
+    // Under Wine a window just shown or hidden is not yet where the X server
+    // has it, and the move went to the window the server saw there. Pass it
+    // on, so that the window under the pointer hears it arrive (not while
+    // the mouse is captured: that move belongs to the capturing window).
+    if (under && !GetCapture() && GetWindowThreadProcessId(under, nullptr) == GetCurrentThreadId() &&
+        ScreenToClient(under, &pointer))
+        PostMessageA(under, WM_MOUSEMOVE, 0, MAKELPARAM(pointer.x, pointer.y));
 }
 
 void TWinControl::RouteMouse(UINT msg, WPARAM wp, LPARAM lp) {

@@ -358,6 +358,8 @@ private:
     void UpdateMouseControl(TControl* c);
     // Asks for WM_MOUSELEAVE, posting it at once when the pointer has already gone.
     void TrackMouseLeave();
+    // The pointer is over this window's client area, no other window above it.
+    bool PointerInClient() const;
 };
 
 // A windowed control that paints itself on a canvas.

@@ -360,6 +360,30 @@ TEST_F(MenusTest, AMoveHandledAfterThePointerHasGoneStillEndsInALeave) {
     EXPECT_EQ(form.seen, (std::vector<std::string>{"enter:LateForm", "leave:LateForm"}));
 }
 
+TEST_F(MenusTest, ALateMoveOfAnotherWindowDoesNotEndTheLeaveOfTheWindowUnderThePointer) {
+    // Two windows of one thread; the pointer rests on the second when a move
+    // for the first, queued earlier, is handled.
+    TRecordingForm first, second;
+    first.SetName("First");
+    second.SetName("Second");
+    first.SetBounds(20, 20, 200, 150);
+    second.SetBounds(400, 300, 200, 150);
+    first.Show();
+    second.Show();
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(first.Handle()) && IsWindowVisible(second.Handle()); }));
+    const POINT on = ScreenPoint(&second, 100, 60);
+    SetCursorPos(on.x, on.y);
+    ASSERT_TRUE(PumpUntil([&] { return !second.seen.empty(); })) << "no enter on the second window";
+    SendMessageA(first.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(50, 50));
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(second.seen, std::vector<std::string>{"enter:Second"}) << "a leave while the pointer is still there";
+    EXPECT_EQ(first.seen, (std::vector<std::string>{"enter:First", "leave:First"}));
+    // The second window still hears when the pointer really goes.
+    SetCursorPos(5, GetSystemMetrics(SM_CYSCREEN) - 5);
+    ASSERT_TRUE(PumpUntil([&] { return second.seen.size() >= 2; })) << "the real leave went unheard";
+    EXPECT_EQ(second.seen, (std::vector<std::string>{"enter:Second", "leave:Second"}));
+}
+
 TEST_F(MenusTest, AnIdleHandlerMaySetOrClearTheIdleEventFromInside) {
     int first = 0, second = 0;
     Application->OnIdle = [&](TObject*) {
