@@ -62,11 +62,12 @@ bool TJPEGImage::MakeScreenCopy() {
     if (m_bitmap->Palette() || DisplayBits() < 24) return false;
     TWindowDC screen(nullptr);
     if (!screen.Get()) return false;
+    HDC picture = m_bitmap->Canvas().Handle();  // before the memory DC: nothing may throw while that is held
     TGdiObject copy(CreateCompatibleBitmap(screen.Get(), m_bitmap->Width(), m_bitmap->Height()));
     HDC mem = copy ? CreateCompatibleDC(screen.Get()) : nullptr;
     if (!mem) return false;
     HGDIOBJ old = SelectObject(mem, copy.Get());
-    const BOOL done = BitBlt(mem, 0, 0, m_bitmap->Width(), m_bitmap->Height(), m_bitmap->Canvas().Handle(), 0, 0, SRCCOPY);
+    const BOOL done = BitBlt(mem, 0, 0, m_bitmap->Width(), m_bitmap->Height(), picture, 0, 0, SRCCOPY);
     SelectObject(mem, old);
     DeleteDC(mem);
     if (!done) return false;
