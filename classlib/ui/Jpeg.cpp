@@ -84,14 +84,8 @@ void TJPEGImage::Draw(TCanvas& canvas, const RECT& r) {
         return;
     }
     HGDIOBJ old = SelectObject(src, m_screenCopy.Get());
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    if (w == Width() && h == Height()) {
-        BitBlt(dst, r.left, r.top, w, h, src, 0, 0, SRCCOPY);
-    } else {
-        const int oldMode = SetStretchBltMode(dst, COLORONCOLOR);
-        StretchBlt(dst, r.left, r.top, w, h, src, 0, 0, Width(), Height(), SRCCOPY);
-        SetStretchBltMode(dst, oldMode);
-    }
+    TCanvas copy(src);
+    canvas.CopyRect(r, copy, RECT{0, 0, Width(), Height()});
     SelectObject(src, old);
     DeleteDC(src);
 }

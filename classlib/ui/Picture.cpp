@@ -156,21 +156,14 @@ unsigned char* TBitmap::ScanLine(int row) {
 
 void TBitmap::Draw(TCanvas& canvas, const RECT& r) {
     if (!m_bitmap) return;
-    HDC src = Canvas().Handle();
+    TCanvas& source = Canvas();
     HDC dst = canvas.Handle();
     HPALETTE oldPal = nullptr;
     if (m_palette) {
         oldPal = SelectPalette(dst, m_palette, TRUE);
         RealizePalette(dst);
     }
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    if (w == m_width && h == m_height) {
-        BitBlt(dst, r.left, r.top, w, h, src, 0, 0, SRCCOPY);
-    } else {
-        int oldMode = SetStretchBltMode(dst, COLORONCOLOR);
-        StretchBlt(dst, r.left, r.top, w, h, src, 0, 0, m_width, m_height, SRCCOPY);
-        SetStretchBltMode(dst, oldMode);
-    }
+    canvas.CopyRect(r, source, RECT{0, 0, m_width, m_height});
     if (oldPal) SelectPalette(dst, oldPal, TRUE);
 }
 
