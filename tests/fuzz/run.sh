@@ -21,21 +21,24 @@ packer="$root/tools/packer/Packer.cpp $root/tools/packer/Manifest.cpp"
 deps="$reader $packer $root/install/Package.h $root/install/InstallRules.h $root/classlib/rtl/Stream.h $root/classlib/rtl/Exception.h
       $root/tools/packer/Packer.h $root/tests/fuzz/package_fuzz.cpp $root/tests/fuzz/make_seeds.cpp $0"
 
-# Rebuilds a binary only when one of its sources is newer.
+# stale <binary> <sources...>: true when the binary is missing or a source is newer.
 stale() {
-    [ -x "$1" ] || return 0
-    for f in $deps; do
-        [ "$f" -nt "$1" ] && return 0
+    bin=$1; shift
+    [ -x "$bin" ] || return 0
+    for f in "$@"; do
+        [ "$f" -nt "$bin" ] && return 0
     done
     return 1
 }
 
-if stale "$out/package_fuzz"; then
+# shellcheck disable=SC2086
+if stale "$out/package_fuzz" $deps; then
     echo "building $out/package_fuzz"
     # shellcheck disable=SC2086
     $cxx $flags -fsanitize=fuzzer $incs "$root/tests/fuzz/package_fuzz.cpp" $reader -o "$out/package_fuzz"
 fi
-if stale "$out/make_seeds"; then
+# shellcheck disable=SC2086
+if stale "$out/make_seeds" $deps; then
     echo "building $out/make_seeds"
     # shellcheck disable=SC2086
     $cxx $flags $incs "$root/tests/fuzz/make_seeds.cpp" $reader $packer -o "$out/make_seeds"
@@ -66,14 +69,8 @@ fuzz package_fuzz -max_total_time="$secs" -max_len=16384 -timeout=10 -rss_limit_
 
 # The form-text parser: every program reads its windows through it.
 form_deps="$root/classlib/ui/FormText.cpp $root/classlib/ui/FormText.h $root/tests/fuzz/formtext_fuzz.cpp $root/classlib/rtl/Exception.h $0"
-form_stale() {
-    [ -x "$out/formtext_fuzz" ] || return 0
-    for f in $form_deps; do
-        [ "$f" -nt "$out/formtext_fuzz" ] && return 0
-    done
-    return 1
-}
-if form_stale; then
+# shellcheck disable=SC2086
+if stale "$out/formtext_fuzz" $form_deps; then
     echo "building $out/formtext_fuzz"
     # shellcheck disable=SC2086
     $cxx $flags -fsanitize=fuzzer -I"$root/classlib" "$root/tests/fuzz/formtext_fuzz.cpp" "$root/classlib/ui/FormText.cpp" \
@@ -87,14 +84,8 @@ fuzz formtext_fuzz -max_total_time="$secs" -max_len=4096 -timeout=10 -rss_limit_
 # The JPEG decoder's C layer, against the host's libjpeg-turbo; seeded with
 # the board picture, drawn by the host build's generator when it is there.
 jpeg_deps="$root/classlib/ui/JpegDecode.c $root/classlib/ui/JpegDecode.h $root/tests/fuzz/jpeg_fuzz.cpp $0"
-jpeg_stale() {
-    [ -x "$out/jpeg_fuzz" ] || return 0
-    for f in $jpeg_deps; do
-        [ "$f" -nt "$out/jpeg_fuzz" ] && return 0
-    done
-    return 1
-}
-if jpeg_stale; then
+# shellcheck disable=SC2086
+if stale "$out/jpeg_fuzz" $jpeg_deps; then
     echo "building $out/jpeg_fuzz"
     cc=${CC_FUZZ:-clang}
     ${cc} -g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined \
