@@ -24,22 +24,9 @@ void ResetOverlapped(OVERLAPPED& ov) noexcept {
     ov.hEvent = event;
 }
 
-// Milliseconds from the performance counter: the tick count can stand still
-// for many milliseconds while a loop is busy.
-DWORD NowMs() noexcept {
-    static const LONGLONG perMs = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f.QuadPart / 1000 > 0 ? f.QuadPart / 1000 : 1;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return DWORD(now.QuadPart / perMs);
-}
-
-bool OutOfTime(DWORD started) noexcept { return NowMs() - started >= kCollectBudgetMs; }
-
 }  // namespace
+
+bool TCom::OutOfTime(DWORD started) { return m_calls.NowMs() - started >= kCollectBudgetMs; }
 
 TCom::TCom(TCommCalls& calls) : m_calls(calls), InTime(std::make_unique<TTimer>(nullptr)) {
     InTime->SetEnabled(false);
@@ -91,7 +78,7 @@ bool TCom::OpenCom(uint8_t Port) {
     ComDCB.StopBits = ONESTOPBIT;
     (void)m_calls.SetCommState(hCom, &ComDCB);
 
-    if (StartRead(NowMs())) return true;
+    if (StartRead(m_calls.NowMs())) return true;
     m_calls.CloseHandle(hCom);
     hCom = INVALID_HANDLE_VALUE;
     return false;
@@ -243,7 +230,7 @@ TCom::TReadState TCom::IssueReads(DWORD started) {
 }
 
 std::optional<std::string> TCom::Collect() {
-    const DWORD started = NowMs();
+    const DWORD started = m_calls.NowMs();
     bool streaming = false;
     for (;;) {
         if (!m_readPending) {

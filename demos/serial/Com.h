@@ -89,6 +89,8 @@ private:
     // the open) began; reads that keep completing at once stop at its budget.
     [[nodiscard]] bool StartRead(DWORD started);
     [[nodiscard]] TReadState IssueReads(DWORD started);
+    // The tick (or the open) that began at `started` has used its budget.
+    [[nodiscard]] bool OutOfTime(DWORD started);
     // Takes a completed read; false (with ERROR_HANDLE_EOF) once too many
     // reads in a row brought nothing.
     [[nodiscard]] bool Completed(DWORD count);

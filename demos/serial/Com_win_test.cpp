@@ -44,6 +44,8 @@ public:
     std::string written;
     std::vector<DWORD> writeWaits;
     HANDLE writeEvent = nullptr, readEvent = nullptr;
+    // The clock; it moves only when a test moves it.
+    DWORD now = 0;
 
     FakeComm() {
         state.DCBlength = sizeof state;
@@ -181,6 +183,7 @@ public:
         ++closes;
         return TRUE;
     }
+    DWORD NowMs() override { return now; }
 
 private:
     void* readBuffer = nullptr;
@@ -427,8 +430,9 @@ TEST_F(ComTest, ReadsThatCompleteAtOnceWithNothingDoNotSpinForEver) {
 }
 
 // A port whose reads complete at once, every one: with text (a peer that
-// sends faster than the poll drains), or with nothing (a device gone bad)
-// either from ReadFile itself or from the pending read's result.
+// sends faster than the poll drains; each read takes a millisecond of the
+// fake clock), or with nothing (a device gone bad) either from ReadFile
+// itself or from the pending read's result.
 class Flooding : public FakeComm {
 public:
     enum class Mode { TextAtOnce, NothingWhenPolled } mode = Mode::TextAtOnce;
@@ -437,6 +441,7 @@ public:
     BOOL ReadFile(HANDLE h, void* b, DWORD size, DWORD* done, OVERLAPPED* ov) override {
         if (mode == Mode::TextAtOnce && completions < limit && reads > 0) {
             ++reads, ++completions;
+            ++now;
             memset(b, 'x', size);
             static_cast<char*>(b)[size - 1] = '\r';
             *done = size;
@@ -455,14 +460,6 @@ public:
     }
 };
 
-// Milliseconds since `since` (a performance-counter reading).
-double MsSince(const LARGE_INTEGER& since) {
-    LARGE_INTEGER now, f;
-    QueryPerformanceCounter(&now);
-    QueryPerformanceFrequency(&f);
-    return double(now.QuadPart - since.QuadPart) * 1000.0 / double(f.QuadPart);
-}
-
 TEST_F(ComTest, ATickReturnsWithinItsBudgetWhileReadsKeepCompletingAtOnce) {
     Flooding f;
     TCom port(f);
@@ -470,10 +467,9 @@ TEST_F(ComTest, ATickReturnsWithinItsBudgetWhileReadsKeepCompletingAtOnce) {
     port.OnReadCom = [&](const std::string&) { ++delivered; };
     ASSERT_TRUE(port.OpenCom(5));
     for (int tick = 0; tick < 3; ++tick) {
-        LARGE_INTEGER start;
-        QueryPerformanceCounter(&start);
+        const DWORD start = f.now;
         TComProbe::Tick(port);
-        EXPECT_LT(MsSince(start), 15.0 + 40.0) << "tick " << tick << " held the window";
+        EXPECT_LE(f.now - start, 15u) << "tick " << tick << " held the window: its budget is 15 ms";
         EXPECT_TRUE(port.Opened());
     }
     EXPECT_LT(f.completions, f.limit) << "a tick read until the flood ended";

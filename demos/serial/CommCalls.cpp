@@ -27,6 +27,18 @@ public:
         return ::ClearCommError(h, errors, status);
     }
     BOOL CloseHandle(HANDLE h) override { return ::CloseHandle(h); }
+    // From the performance counter: the tick count can stand still for many
+    // milliseconds while a loop is busy.
+    DWORD NowMs() override {
+        static const LONGLONG perMs = [] {
+            LARGE_INTEGER f;
+            QueryPerformanceFrequency(&f);
+            return f.QuadPart / 1000 > 0 ? f.QuadPart / 1000 : 1;
+        }();
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        return DWORD(now.QuadPart / perMs);
+    }
 };
 
 }  // namespace

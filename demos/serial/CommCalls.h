@@ -3,7 +3,9 @@
 // settings a pseudo-terminal cannot show (7 data bits, even parity, a refused
 // rate), and the failures a live line rarely gives on demand. Each call has
 // the meaning and the result of the Windows function of the same name; a
-// failing call leaves its code for GetLastError, as the system does.
+// failing call leaves its code for GetLastError, as the system does. The
+// clock that a poll's time budget is measured by comes through here too, so
+// that a test decides how long a read takes instead of the machine.
 #pragma once
 
 #include <windows.h>
@@ -25,6 +27,8 @@ public:
     virtual BOOL ClearCommError(HANDLE h, DWORD* errors, COMSTAT* status) = 0;
     // Closes the port handle (events are closed directly).
     virtual BOOL CloseHandle(HANDLE h) = 0;
+    // Milliseconds from a steady clock, wrapping like GetTickCount.
+    virtual DWORD NowMs() = 0;
 };
 
 // The calls as the system makes them.
