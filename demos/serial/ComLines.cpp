@@ -21,15 +21,23 @@ void TLineBuffer::Deliver(const TLineProc& deliver) {
     } guard{*this};
     m_delivering = true;
     for (;;) {
-        std::size_t cr = m_text.find('\r', m_start + m_scanned);
-        if (cr == std::string::npos) {
-            m_scanned = m_text.size() - m_start;
+        // Only the first kMaxLine + 1 characters can hold the carriage return
+        // of the next line: one further on comes after a cut.
+        const std::string_view rest = std::string_view(m_text).substr(m_start);
+        const std::size_t cr = rest.substr(0, kMaxLine + 1).find('\r', m_scanned);
+        std::size_t length;
+        if (cr != std::string_view::npos) {
+            length = cr;
+        } else if (rest.size() > kMaxLine) {
+            length = kMaxLine;
+        } else {
+            m_scanned = rest.size();
             return;
         }
-        std::string line = m_text.substr(m_start, cr - m_start);
+        std::string line(rest.substr(0, length));
         // The line goes before its handler runs, so a handler that throws
         // cannot have it delivered twice.
-        m_start = cr + 1;
+        m_start += cr != std::string_view::npos ? length + 1 : length;
         m_scanned = 0;
         if (deliver) deliver(line);
     }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -110,20 +111,70 @@ TEST(LineBuffer, ANestedDeliveryReturnsAtOnceWhileTextAddedMeanwhileComesOutInOr
     EXPECT_EQ(got, (std::vector<std::string>{"first", "second", "third"}));
 }
 
-TEST(LineBuffer, ALongRunWithoutCarriageReturnIsKeptWhole) {
+TEST(LineBuffer, ALongRunWithoutCarriageReturnComesOutWholeInPiecesOfTheBound) {
     TLineBuffer b;
     std::string run;
+    std::string got;
+    std::vector<size_t> lengths;
+    auto take = [&](const std::string& line) {
+        got += line;
+        lengths.push_back(line.size());
+    };
     for (int i = 0; i < 5000; ++i) {
         std::string piece(255, char('a' + i % 26));
         run += piece;
         b.Append(piece);
-        b.Deliver([](const std::string&) { ADD_FAILURE() << "no line expected"; });
+        b.Deliver(take);
+        ASSERT_LE(b.Pending().size(), TLineBuffer::kMaxLine) << "after piece " << i;
+        ASSERT_EQ(got.size() + b.Pending().size(), run.size()) << "nothing is dropped, after piece " << i;
     }
-    std::vector<std::string> got;
     b.Append("\r");
-    b.Deliver([&](const std::string& line) { got.push_back(line); });
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0], run);
+    b.Deliver(take);
+    EXPECT_EQ(got, run);
+    ASSERT_EQ(lengths.size(), run.size() / TLineBuffer::kMaxLine + 1);
+    for (size_t i = 0; i + 1 < lengths.size(); ++i) EXPECT_EQ(lengths[i], TLineBuffer::kMaxLine) << "line " << i;
+    EXPECT_EQ(lengths.back(), run.size() % TLineBuffer::kMaxLine);
+}
+
+TEST(LineBuffer, TheBoundCutsAtTheSamePlaceHoweverTheTextIsSplitIntoReads) {
+    const size_t max = TLineBuffer::kMaxLine;
+    const std::string full(max, 'x');
+    struct BoundCase {
+        const char* what;
+        std::string text;
+        std::vector<size_t> lengths;  // of the lines delivered
+        size_t pending;
+    };
+    const BoundCase cases[] = {
+        {"one character short of the bound waits", std::string(max - 1, 'x'), {}, max - 1},
+        {"the bound itself waits: its carriage return may come next", full, {}, max},
+        {"a line of the bound and its carriage return is one line", full + "\r", {max}, 0},
+        {"one past the bound is cut", full + "y", {max}, 1},
+        {"one past the bound and a carriage return: the cut, then the rest", full + "y\r", {max, 1}, 0},
+        {"a line feed does not end a line, the bound does", std::string(max / 2, 'a') + "\n" + std::string(max, 'b'),
+         {max}, max / 2 + 1},
+        {"two bounds and a bit", std::string(2 * max + 10, 'z'), {max, max}, 10},
+        {"after a cut the next carriage return ends the rest", full + "ab\rcd", {max, 2}, 2},
+    };
+    for (const BoundCase& c : cases) {
+        for (size_t read : {size_t(1000), size_t(255), c.text.size()}) {
+            TLineBuffer b;
+            std::vector<size_t> lengths;
+            std::string got;
+            for (size_t at = 0; at < c.text.size(); at += read) {
+                b.Append(std::string_view(c.text).substr(at, read));
+                b.Deliver([&](const std::string& line) {
+                    lengths.push_back(line.size());
+                    got += line;
+                });
+            }
+            EXPECT_EQ(lengths, c.lengths) << c.what << ", reads of " << read;
+            EXPECT_EQ(b.Pending().size(), c.pending) << c.what << ", reads of " << read;
+            std::string kept = c.text;
+            kept.erase(std::remove(kept.begin(), kept.end(), '\r'), kept.end());
+            EXPECT_EQ(got + std::string(b.Pending()), kept) << c.what << ": nothing dropped, reads of " << read;
+        }
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ struct TComProbe {
     static void Tick(TCom& c) { c.InTimeTimer(nullptr); }
     static HANDLE ReadEvent(const TCom& c) { return c.osReader.hEvent; }
     static HANDLE WriteEvent(const TCom& c) { return c.osWriter.hEvent; }
+    static size_t Pending(const TCom& c) { return c.InLin.Pending().size(); }
 };
 
 namespace {
@@ -536,6 +537,29 @@ TEST_F(ComTest, AHandlerThatThrowsLosesOnlyItsLine) {
     TComProbe::Tick(com);
     EXPECT_EQ(lines, (std::vector<std::string>{"bad", "good"}));
     EXPECT_TRUE(com.Opened());
+}
+
+TEST_F(ComTest, TextWithoutCarriageReturnsComesOutInBoundedLinesAndNothingIsDropped) {
+    // A device that ends its lines with line feeds alone: 100 KB of them.
+    std::string sent;
+    for (int i = 0; sent.size() < 100000; ++i) sent += "reading " + std::to_string(i) + " ok\n";
+    ASSERT_TRUE(com.OpenCom(5));
+    for (size_t at = 0; at < sent.size(); at += TCom::kReadSize) {
+        Receive(sent.substr(at, TCom::kReadSize));
+        ASSERT_LE(TComProbe::Pending(com), TLineBuffer::kMaxLine) << "after " << at << " bytes";
+    }
+    const size_t cut = sent.size() / TLineBuffer::kMaxLine;
+    ASSERT_EQ(lines.size(), cut) << "each bound's worth is shown as a line";
+    std::string shown;
+    for (const std::string& l : lines) {
+        EXPECT_EQ(l.size(), TLineBuffer::kMaxLine);
+        shown += l;
+    }
+    Receive("\r");
+    ASSERT_EQ(lines.size(), cut + 1) << "the rest comes with its carriage return";
+    shown += lines.back();
+    EXPECT_EQ(shown, sent);
+    EXPECT_EQ(TComProbe::Pending(com), 0u);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@ if(TARGET Serterm)
   target_include_directories(serial_peer_client PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(serial_peer_client PUBLIC e2e_support ws2_32)
 
-  kit_e2e_test(NAME serterm SOURCE serterm_test.cpp LIBS serial_peer_client
+  kit_e2e_test(NAME serterm SOURCE serterm_test.cpp LIBS serial_peer_client serterm_lines
                ARGS $<TARGET_FILE:Serterm> DEPENDS Serterm TIMEOUT 180
                LAUNCHER ${KIT_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/serial_peer.py --)
 

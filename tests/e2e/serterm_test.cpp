@@ -3,6 +3,7 @@
 // runs around this program, makes a socat pair whose one end is this
 // prefix's COM5 and talks on the other end at our request (SerialPeer.h).
 // Each test starts its own copy of Serterm and a fresh pair.
+#include "ComLines.h"
 #include "E2e.h"
 #include "SerialPeer.h"
 
@@ -216,6 +217,35 @@ TEST(Terminal, ThePeerHangingUpEndsTheConnectionWithAMessageAndConnectWorksAgain
     Connect(t, "5", 0);
     peer.Send("again\r");
     t.WaitForRich("last\r\nagain\r\n");
+    CloseAndWait(t);
+}
+
+TEST(Terminal, TextWithoutCarriageReturnsIsShownInLinesOfTheBoundAndNothingIsLost) {
+    // A device that ends its lines with line feeds alone sends 100 KB.
+    SerialPeer peer;
+    peer.Pair(kCom);
+    Terminal t = Start();
+    Connect(t, "5", 0);
+    std::string sent;
+    for (int i = 0; sent.size() < 100000; ++i) sent += "reading " + std::to_string(i) + " ok\n";
+    peer.Send(sent);
+    // The pane shows a line feed as a line break of its own.
+    auto shown = [](std::string_view line) {
+        std::string out;
+        for (char c : line) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return out + "\r\n";
+    };
+    const size_t bound = TLineBuffer::kMaxLine;
+    std::string expected;
+    size_t at = 0;
+    for (; sent.size() - at > bound; at += bound) expected += shown(std::string_view(sent).substr(at, bound));
+    ASSERT_EQ(at / bound, 3u) << "100 KB is three bounds and a rest";
+    t.WaitForRich(expected);
+    Sleep(300);
+    EXPECT_EQ(t.RichText(), expected) << "less than the bound waits for its carriage return";
+    peer.Send("\r");
+    expected += shown(std::string_view(sent).substr(at));
+    t.WaitForRich(expected);
     CloseAndWait(t);
 }
 
