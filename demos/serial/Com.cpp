@@ -130,8 +130,8 @@ void TCom::Fail(const std::string& message) {
         (void)m_calls.ClearCommError(hCom, &errors, &status);
     }
     ReleasePort();
-    if (OnComError) OnComError(message);
-    else throw EComError(message);
+    if (!OnComError) throw EComError(message);
+    CallEvent(OnComError, message);
 }
 
 uint32_t TCom::WriteCom(std::string_view Data) {
@@ -261,5 +261,7 @@ void TCom::InTimeTimer(TObject*) {
     if (Opened()) {
         if (std::optional<std::string> failure = Collect()) Fail(*failure);
     }
-    InLin.Deliver(OnReadCom);
+    // The handler is looked up for every line and called through a copy: it
+    // may replace itself while it runs, and the lines after it go to the new one.
+    InLin.Deliver([this](const std::string& line) { CallEvent(OnReadCom, line); });
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -560,6 +561,51 @@ TEST_F(ComTest, TextWithoutCarriageReturnsComesOutInBoundedLinesAndNothingIsDrop
     shown += lines.back();
     EXPECT_EQ(shown, sent);
     EXPECT_EQ(TComProbe::Pending(com), 0u);
+}
+
+// What the self-replacing handlers below saw. Global, because a handler
+// destroyed under itself must not be read through its own captures.
+struct HandlerWitness {
+    bool gone = false;              // the first handler's state was destroyed
+    bool goneWhileRunning = false;  // ... before it returned
+    std::vector<std::string> seen;
+} g_witness;
+struct HandlerLife {
+    ~HandlerLife() { g_witness.gone = true; }
+};
+
+TEST_F(ComTest, AHandlerThatReplacesItselfWhileItRunsRunsToItsEnd) {
+    // The handler's own state must live until it returns, and what comes
+    // after goes to the handler that replaced it.
+    ASSERT_TRUE(com.OpenCom(5));
+    g_witness = HandlerWitness{};
+    {
+        auto life = std::make_shared<HandlerLife>();
+        com.OnReadCom = [this, life](const std::string& l) {
+            com.OnReadCom = [](const std::string& l2) { g_witness.seen.push_back("new " + l2); };
+            g_witness.goneWhileRunning = g_witness.gone;
+            g_witness.seen.push_back("old " + l);
+        };
+    }
+    Receive("one\rtwo\r");
+    EXPECT_FALSE(g_witness.goneWhileRunning) << "OnReadCom was destroyed while it ran";
+    EXPECT_EQ(g_witness.seen, (std::vector<std::string>{"old one", "new two"}));
+
+    g_witness = HandlerWitness{};
+    {
+        auto life = std::make_shared<HandlerLife>();
+        com.OnComError = [this, life](const std::string& m) {
+            com.OnComError = [](const std::string&) { g_witness.seen.push_back("new"); };
+            g_witness.goneWhileRunning = g_witness.gone;
+            g_witness.seen.push_back("old " + m.substr(0, 7));
+        };
+    }
+    fake.writeMode = FakeComm::WriteMode::Fails;
+    EXPECT_EQ(com.WriteCom("x"), 0u);
+    EXPECT_FALSE(g_witness.goneWhileRunning) << "OnComError was destroyed while it ran";
+    EXPECT_EQ(g_witness.seen, std::vector<std::string>{"old Writing"});
+    EXPECT_TRUE(g_witness.gone) << "the replaced handler is freed once it has returned";
+    EXPECT_FALSE(com.Opened());
 }
 
 }  // namespace
