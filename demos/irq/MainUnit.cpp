@@ -21,6 +21,9 @@ constexpr unsigned kWaitIntervalMs = 100;
 constexpr uint32_t kPets = 3;
 // How long closing waits for the workers to end, aborting again meanwhile.
 constexpr DWORD kCloseBoundMs = 3000;
+// How long a new request waits for the told workers of its card to end
+// before its worker starts all the same.
+constexpr DWORD kHoldBoundMs = 3000;
 
 char DecimalSeparator() {
     char sep[8] = {};
@@ -166,14 +169,19 @@ void TMainForm::ReceiveCOSData(int32_t CardNum, const TCOSData& COSData) {
 // ---- Interrupt detection ----
 
 void TMainForm::StartDetection(int32_t card, uint32_t ppis, std::string_view line) {
-    EndAbortRetries(card);
     auto* worker = new TIRQThread(true);
     worker->COSPPIs = ppis;
     worker->CardNum = card;
     worker->SetFreeOnTerminate(true);
     worker->OnTerminate = [this](TObject* s) { WorkerEnded(s); };
     m_workers.push_back(worker);
-    worker->Start();
+    if (ToldWorkerRunning(card)) {
+        m_held.push_back({worker, GetTickCount()});
+        m_abortRetry->SetEnabled(true);  // also watches the bound
+    } else {
+        EndAbortRetries(card);
+        worker->Start();
+    }
     // The worker's first report needs the main thread, so this line is
     // always logged before it.
     AddLine(card, line);
@@ -181,6 +189,31 @@ void TMainForm::StartDetection(int32_t card, uint32_t ppis, std::string_view lin
 
 void TMainForm::WorkerEnded(TObject* Sender) {
     m_workers.erase(std::remove(m_workers.begin(), m_workers.end(), Sender), m_workers.end());
+    StartHeldWorkers();
+}
+
+bool TMainForm::ToldWorkerRunning(int32_t card) const {
+    return std::any_of(m_workers.begin(), m_workers.end(), [card](const TIRQThread* w) {
+        return w->CardNum == card && w->Terminated() && !w->Suspended();
+    });
+}
+
+void TMainForm::StartHeldWorkers() {
+    const DWORD now = GetTickCount();
+    std::vector<TIRQThread*> start;
+    std::vector<THeldWorker> still;
+    for (const THeldWorker& h : m_held) {
+        TIRQThread* w = h.worker;
+        // One told to stop ends at once, without a wait.
+        if (w->Terminated() || !ToldWorkerRunning(w->CardNum) || now - h.since >= kHoldBoundMs) start.push_back(w);
+        else still.push_back(h);
+    }
+    m_held = still;
+    for (TIRQThread* w : start) {
+        // From now on an abort retry would cancel this worker's own request.
+        if (!w->Terminated()) EndAbortRetries(w->CardNum);
+        w->Start();
+    }
 }
 
 void TMainForm::GenIRQButtonClick(TObject*) {
@@ -211,11 +244,13 @@ void TMainForm::AbortButtonClick(TObject*) {
         m_abortRetry->SetEnabled(true);
     }
     AddLine(k, r != 0 ? irqtext::Aborting : irqtext::NothingToAbort);
+    // Held workers of the card were told too: they start, and end at once.
+    StartHeldWorkers();
 }
 
 void TMainForm::EndAbortRetries(int32_t card) {
     m_retryCards.erase(std::remove(m_retryCards.begin(), m_retryCards.end(), card), m_retryCards.end());
-    if (m_retryCards.empty()) m_abortRetry->SetEnabled(false);
+    if (m_retryCards.empty() && m_held.empty()) m_abortRetry->SetEnabled(false);
 }
 
 void TMainForm::AbortRetryTimer(TObject*) {
@@ -224,17 +259,12 @@ void TMainForm::AbortRetryTimer(TObject*) {
     // or when a new request was made on it (EndAbortRetries): an abort then
     // would cancel that request instead.
     std::vector<int32_t> cards;
-    for (int32_t c : m_retryCards) {
-        const bool toldAlive = std::any_of(m_workers.begin(), m_workers.end(),
-                                           [c](TIRQThread* w) { return w->CardNum == c && w->Terminated(); });
-        if (toldAlive) cards.push_back(c);
-    }
+    for (int32_t c : m_retryCards)
+        if (ToldWorkerRunning(c)) cards.push_back(c);
     m_retryCards = cards;
-    if (m_retryCards.empty()) {
-        m_abortRetry->SetEnabled(false);
-        return;
-    }
     for (int32_t c : m_retryCards) (void)AbortRequest(c);
+    StartHeldWorkers();
+    if (m_retryCards.empty() && m_held.empty()) m_abortRetry->SetEnabled(false);
 }
 
 void TMainForm::FormCloseQuery(TObject*, bool& CanClose) {
@@ -246,6 +276,7 @@ void TMainForm::FormCloseQuery(TObject*, bool& CanClose) {
     const int32_t n = GetNumCards();
     for (int32_t i = 0; i < n; ++i) (void)AbortRequest(i);
     for (TIRQThread* w : m_workers) w->Terminate();
+    StartHeldWorkers();  // told, they end at once
     // The window and CardData stay until every worker has made its last
     // report: abort again while any is left, within a bound.
     const DWORD start = GetTickCount();

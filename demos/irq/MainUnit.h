@@ -80,17 +80,33 @@ private:
     void AbortRetryTimer(TObject* Sender);
     // Stops the abort retries of a card: a new request is made on it.
     void EndAbortRetries(int32_t card);
+    // A worker of the card was told to stop and is still running: it may be
+    // inside the library, where its wait can yet become pending.
+    bool ToldWorkerRunning(int32_t card) const;
+    // Starts the held workers whose card has no told worker running any
+    // more, those told to stop themselves, and those held past the bound.
+    void StartHeldWorkers();
     // Ends the running watchdog test of card c (if it is one) with a stop.
     void StopWatchdogTest(int32_t c);
     bool ValidCard(int32_t k) const noexcept { return k >= 0 && size_t(k) < CardData.size(); }
 
-    // The workers that have not yet ended, each until its OnTerminate.
+    // The workers that have not yet ended, each until its OnTerminate; held
+    // ones included.
     std::vector<TIRQThread*> m_workers;
     // Workers told to stop that may have slipped into a new wait before the
     // library saw the abort; the retry timer aborts their card again, for
     // the cards in m_retryCards only.
     TTimer* m_abortRetry = nullptr;
     std::vector<int32_t> m_retryCards;
+    // Workers of requests made while a told worker of their card was still
+    // running, not yet started: the told worker's wait would take the card
+    // first and the library would refuse the new one. The retry timer keeps
+    // aborting the told worker meanwhile.
+    struct THeldWorker {
+        TIRQThread* worker;
+        DWORD since;  // GetTickCount when the request was made
+    };
+    std::vector<THeldWorker> m_held;
 };
 
 // The one window; the workers report through it. Null once it is gone.

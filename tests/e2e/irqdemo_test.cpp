@@ -423,19 +423,46 @@ TEST(IrqdemoDetect, TheRetriesOfAnAbortNeverCancelARequestMadeLater) {
 }
 
 TEST(IrqdemoDetect, ADetectionStartedAfterAnAbortOnASlowCardRuns) {
+    // Each wait of card 0 takes 1.5 s to become pending. The second detection
+    // is asked for while the told worker is still inside the library and its
+    // abort is being retried: the told worker's late wait must not take the
+    // card from it.
     Demo demo("[Card0]\r\nKind=generic\r\nName=Slow\r\nBase=0x2C0\r\nWaitDelay=1500\r\n");
+    const std::string refused = "Error: this card already has a pending IRQ request. IRQ request aborted.";
     demo.ClickOn("GenIRQButton");
     demo.WaitForLog(kDetect);
     demo.ClickOn("AbortButton");
-    demo.WaitForLog("IRQ request aborted.", Ms(8000));
-    // At once, while the retry timer may still run: the new wait must live.
+    demo.WaitForLog("No IRQ request to abort.");
     demo.ClickOn("GenIRQButton");
+    std::vector<std::string> lines;
+    WaitUntil(
+        [&] {
+            lines = demo.Lines();
+            return Has(lines, "IRQ request aborted.") || Has(lines, refused);
+        },
+        Ms(8000), "the told worker's end or the refusal");
+    EXPECT_FALSE(Has(lines, refused)) << Joined(lines);
+    // The told worker ended after the second request was made (else this
+    // run did not meet the race), without counting anything.
+    ASSERT_GE(lines.size(), 4u) << Joined(lines);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
+              (std::vector<std::string>{kDetect, "No IRQ request to abort.", kDetect, "IRQ request aborted."}))
+        << Joined(lines);
+    // The new detection waits, untouched by the retries, and counts.
     demo.WaitPending(0, "wait");
     Sleep(400);
     ASSERT_EQ(demo.Call("irq 0"), "ok");
     (void)WaitForCaption(demo.Form(), "GenIRQLabel", "1 IRQ(s) detected", kShort);
-    EXPECT_EQ(Count(demo.Lines(), "IRQ request aborted."), 1u) << Joined(demo.Lines());
+    demo.WaitPending(0, "wait");  // and waits again
+    lines = demo.Lines();
+    EXPECT_EQ(Count(lines, "IRQ request aborted."), 1u) << Joined(lines);
+    EXPECT_EQ(lines.back(), "IRQ request aborted.") << Joined(lines);
     demo.Close();
+    const auto journal = demo.JournalFile();
+    EXPECT_EQ(Count(journal, "WaitForIRQ(0) = 1"), 1u) << Joined(journal);
+    EXPECT_EQ(Count(journal, "WaitForIRQ(0) = 0 error 1"), 0u) << Joined(journal);
+    // The told worker's wait, and the new worker's second one at the close.
+    EXPECT_EQ(Count(journal, "WaitForIRQ(0) = 0 error 995"), 2u) << Joined(journal);
 }
 
 TEST(IrqdemoDetect, ClosingDuringWaitsAbortsEveryCardAndEveryWaitEndsBeforeTheProgram) {
