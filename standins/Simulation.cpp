@@ -153,20 +153,21 @@ uint32_t CardSimulation::BlockingWait(int32_t card, Pending kind, uint32_t ppis,
             return 0;
         }
         wait = std::make_shared<Wait>();
-        wait->done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        wait->done.Reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
         if (!wait->done) {
             lastError = GetLastError();
             Log(call + " = 0 error " + std::to_string(lastError));
             return 0;
         }
+        // Logged before the card takes the wait: a journal that fails leaves
+        // the card as it was.
+        Log(call + " waiting");
         c->pending = kind;
         c->wait = wait;
-        Log(call + " waiting");
     }
-    WaitForSingleObject(wait->done, INFINITE);
+    WaitForSingleObject(wait->done.Get(), INFINITE);
     TLock lock(m_lock);
-    CloseHandle(wait->done);
-    wait->done = nullptr;
+    wait->done.Reset();
     if (wait->result && data) std::memcpy(data, wait->data, size_t(3) * std::min<uint32_t>(ppis, 2));
     Log(call + " = " + std::to_string(wait->result) +
         (wait->result ? std::string() : " error " + std::to_string(wait->error)));
@@ -189,7 +190,7 @@ void CardSimulation::Complete(Card& c, uint32_t result, DWORD error) {
     w->result = result;
     w->error = error;
     if (result) std::memcpy(w->data, c.latched, sizeof w->data);
-    if (w->done) SetEvent(w->done);
+    if (w->done) SetEvent(w->done.Get());
 }
 
 uint32_t CardSimulation::AbortRequest(int32_t card) {

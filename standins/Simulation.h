@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "SimConfig.h"
+#include "rtl/Handles.h"
 
 class CardSimulation {
 public:
@@ -76,7 +77,7 @@ public:
 private:
     enum class Pending { None, Wait, COSWait, WatchdogAction };
     struct Wait {
-        HANDLE done = nullptr;  // set once result and error are final
+        TKernelHandle done;  // set once result and error are final
         uint32_t result = 0;
         DWORD error = 0;
         uint8_t data[6] = {};
