@@ -28,31 +28,30 @@ bool ReadMessage(HANDLE pipe, std::string& out) {
 
 }  // namespace
 
-ControlChannel::ControlChannel(std::string_view name, Handler handler)
+ControlChannel::ControlChannel(std::string_view name, Handler handler, PipeMaker makePipe)
     : m_path(PipePath(name)), m_handler(std::move(handler)) {
+    if (!makePipe) makePipe = ::CreateNamedPipeA;
     const DWORD mode = PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT;
-    m_pipe = CreateNamedPipeA(m_path.c_str(), PIPE_ACCESS_DUPLEX, mode | kRejectRemoteClients, 1, kBufferSize,
-                              kBufferSize, 0, nullptr);
-    if (m_pipe == INVALID_HANDLE_VALUE)
+    m_pipe.Reset(makePipe(m_path.c_str(), PIPE_ACCESS_DUPLEX, mode | kRejectRemoteClients, 1, kBufferSize,
+                          kBufferSize, 0, nullptr));
+    if (!m_pipe) {
+        const DWORD error = GetLastError();
         throw std::runtime_error("cannot create " + m_path + " with remote clients refused (error " +
-                                 std::to_string(GetLastError()) + ")");
-    DWORD id = 0;
-    m_thread = CreateThread(nullptr, 0, ThreadMain, this, 0, &id);
-    if (!m_thread) {
-        CloseHandle(m_pipe);
-        throw std::runtime_error("cannot start the thread of " + m_path);
+                                 std::to_string(error) + ")");
     }
+    DWORD id = 0;
+    m_thread.Reset(CreateThread(nullptr, 0, ThreadMain, this, 0, &id));
+    if (!m_thread) throw std::runtime_error("cannot start the thread of " + m_path);
 }
 
 ControlChannel::~ControlChannel() {
     m_stop = true;
     // A connection of our own wakes the thread from ConnectNamedPipe.
-    HANDLE wake = CreateFileA(m_path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    WaitForSingleObject(m_thread, 5000);
-    if (wake != INVALID_HANDLE_VALUE) CloseHandle(wake);
-    WaitForSingleObject(m_thread, 5000);
-    CloseHandle(m_thread);
-    CloseHandle(m_pipe);
+    TFileHandle wake(
+        CreateFileA(m_path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    WaitForSingleObject(m_thread.Get(), 5000);
+    wake.Reset();
+    WaitForSingleObject(m_thread.Get(), 5000);
 }
 
 DWORD WINAPI ControlChannel::ThreadMain(void* self) noexcept {
@@ -62,13 +61,13 @@ DWORD WINAPI ControlChannel::ThreadMain(void* self) noexcept {
 
 void ControlChannel::Serve() noexcept {
     while (!m_stop) {
-        if (!ConnectNamedPipe(m_pipe, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) {
+        if (!ConnectNamedPipe(m_pipe.Get(), nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) {
             Sleep(10);
             continue;
         }
         if (m_stop) break;
         std::string command;
-        if (ReadMessage(m_pipe, command)) {
+        if (ReadMessage(m_pipe.Get(), command)) {
             std::string answer;
             try {
                 answer = m_handler(command);
@@ -78,14 +77,14 @@ void ControlChannel::Serve() noexcept {
                 answer = "error: unknown failure";
             }
             DWORD written = 0;
-            WriteFile(m_pipe, answer.data(), DWORD(answer.size()), &written, nullptr);
+            WriteFile(m_pipe.Get(), answer.data(), DWORD(answer.size()), &written, nullptr);
             // The client closes after reading; the read then fails, and only
             // then is it safe to disconnect without losing the answer.
             std::string rest;
-            while (ReadMessage(m_pipe, rest)) {
+            while (ReadMessage(m_pipe.Get(), rest)) {
             }
         }
-        DisconnectNamedPipe(m_pipe);
+        DisconnectNamedPipe(m_pipe.Get());
     }
 }
 
@@ -93,10 +92,10 @@ std::string ControlCall(std::string_view name, std::string_view command, std::ch
     const std::string path = PipePath(name);
     const DWORD start = GetTickCount();
     auto late = [&] { return GetTickCount() - start >= DWORD(timeout.count()); };
-    HANDLE pipe = INVALID_HANDLE_VALUE;
+    TFileHandle pipe;
     for (;;) {
-        pipe = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (pipe != INVALID_HANDLE_VALUE) break;
+        pipe.Reset(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        if (pipe) break;
         const DWORD e = GetLastError();
         if (late())
             throw std::runtime_error("control channel " + path + " not reachable for \"" + std::string(command) +
@@ -105,12 +104,12 @@ std::string ControlCall(std::string_view name, std::string_view command, std::ch
         else Sleep(20);
     }
     DWORD mode = PIPE_READMODE_MESSAGE;
-    SetNamedPipeHandleState(pipe, &mode, nullptr, nullptr);
+    SetNamedPipeHandleState(pipe.Get(), &mode, nullptr, nullptr);
     DWORD written = 0;
     std::string answer;
-    const bool ok = WriteFile(pipe, command.data(), DWORD(command.size()), &written, nullptr) &&
-                    ReadMessage(pipe, answer);
-    CloseHandle(pipe);
+    const bool ok = WriteFile(pipe.Get(), command.data(), DWORD(command.size()), &written, nullptr) &&
+                    ReadMessage(pipe.Get(), answer);
+    pipe.Reset();
     if (!ok) throw std::runtime_error("control channel " + path + " failed on \"" + std::string(command) + "\"");
     return answer;
 }

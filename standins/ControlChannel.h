@@ -13,11 +13,20 @@
 #include <string>
 #include <string_view>
 
+#include "rtl/Handles.h"
+
 class ControlChannel {
 public:
     using Handler = std::function<std::string(std::string_view command)>;
-    // Starts serving at once; throws std::runtime_error when the pipe cannot be made.
-    ControlChannel(std::string_view name, Handler handler);
+    // Makes the pipe, with CreateNamedPipeA's arguments and result. A test
+    // passes its own to see what the channel asks of the system and to play
+    // a system that refuses it.
+    using PipeMaker = std::function<HANDLE(LPCSTR path, DWORD openMode, DWORD pipeMode, DWORD instances,
+                                           DWORD outSize, DWORD inSize, DWORD timeoutMs,
+                                           LPSECURITY_ATTRIBUTES security)>;
+    // Starts serving at once; throws std::runtime_error when the pipe cannot
+    // be made with remote clients refused. No maker: CreateNamedPipeA.
+    ControlChannel(std::string_view name, Handler handler, PipeMaker makePipe = {});
     // Stops the serving thread and waits for it (never call under the loader lock).
     ~ControlChannel();
     ControlChannel(const ControlChannel&) = delete;
@@ -29,8 +38,8 @@ private:
 
     std::string m_path;
     Handler m_handler;
-    HANDLE m_pipe = INVALID_HANDLE_VALUE;
-    HANDLE m_thread = nullptr;
+    TFileHandle m_pipe;
+    TKernelHandle m_thread;
     std::atomic<bool> m_stop{false};
 };
 

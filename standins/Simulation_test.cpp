@@ -9,7 +9,9 @@
 #include <cstring>
 #include <chrono>
 #include <future>
+#include <optional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -227,6 +229,51 @@ TEST(ControlChannel, APipeThatCannotBeMadeOpensNoChannelAndSaysWhy) {
         EXPECT_NE(std::string(e.what()).find("with remote clients refused"), std::string::npos) << e.what();
     }
     CloseHandle(taken);
+}
+
+TEST(ControlChannel, ThePipeIsMadeWithRemoteClientsRefusedOrNotAtAll) {
+    // The system's own answer is played here: one that knows the flag makes
+    // the pipe, one that rejects it (as systems before it do) gets no
+    // second request without it.
+    constexpr DWORD kRejectRemote = 0x00000008;  // PIPE_REJECT_REMOTE_CLIENTS
+    struct Case {
+        const char* what;
+        bool systemKnowsTheFlag;
+    };
+    for (const Case c : {Case{"a system that knows the flag", true}, Case{"a system that rejects the flag", false}}) {
+        const std::string name = "standin-remote-" + std::to_string(GetCurrentProcessId()) + "-" +
+                                 std::to_string(int(c.systemKnowsTheFlag));
+        std::vector<DWORD> asked;  // the pipe mode of every pipe asked for
+        auto makePipe = [&](LPCSTR path, DWORD open, DWORD mode, DWORD n, DWORD out, DWORD in, DWORD ms,
+                            LPSECURITY_ATTRIBUTES sa) -> HANDLE {
+            asked.push_back(mode);
+            if (!c.systemKnowsTheFlag && (mode & kRejectRemote)) {
+                SetLastError(ERROR_INVALID_PARAMETER);
+                return INVALID_HANDLE_VALUE;
+            }
+            return CreateNamedPipeA(path, open, mode, n, out, in, ms, sa);
+        };
+        std::optional<ControlChannel> channel;
+        std::string refusal;
+        try {
+            channel.emplace(name, [](std::string_view) { return std::string("ok pong"); }, makePipe);
+        } catch (const std::runtime_error& e) {
+            refusal = e.what();
+        }
+        ASSERT_EQ(asked.size(), 1u) << c.what << ": one pipe is asked for, and only one";
+        EXPECT_NE(asked[0] & kRejectRemote, 0u) << c.what << ": with remote clients refused";
+        EXPECT_EQ(channel.has_value(), c.systemKnowsTheFlag) << c.what;
+        if (channel) {
+            EXPECT_EQ(ControlCall(name, "ping"), "ok pong") << c.what;
+        } else {
+            EXPECT_NE(refusal.find("with remote clients refused"), std::string::npos) << refusal;
+            // Nobody listens under the name.
+            HANDLE client = CreateFileA(("\\\\.\\pipe\\" + name).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                        nullptr, OPEN_EXISTING, 0, nullptr);
+            EXPECT_EQ(client, INVALID_HANDLE_VALUE) << c.what << ": a channel listens all the same";
+            if (client != INVALID_HANDLE_VALUE) CloseHandle(client);
+        }
+    }
 }
 
 TEST(ControlChannel, CommandsTravelOverTheNamedPipe) {
