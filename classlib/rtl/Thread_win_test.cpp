@@ -173,12 +173,13 @@ TEST(TCriticalSection, KeepsCountersExact) {
 
 // Last, since it shuts synchronisation down for the rest of the process.
 TEST(TThread, AfterShutdownAWorkerStuckInSynchronizeIsReleasedWithoutItsCall) {
-    Reporter t(true);
-    t.Start();
+    // On the heap: if the worker stayed blocked, its destructor would wait for
+    // it for ever, so a failed run leaves it behind.
+    auto* t = new Reporter(true);
+    t->Start();
     Sleep(100);  // the worker now waits in its first Synchronize
     TThread::ShutdownSynchronize();
-    const DWORD start = GetTickCount();
-    WaitForSingleObject(t.Handle(), 5000);
-    EXPECT_LT(GetTickCount() - start, 5000u) << "the worker stayed blocked";
-    EXPECT_TRUE(t.ranOn.empty());
+    ASSERT_EQ(WaitForSingleObject(t->Handle(), 5000), DWORD(WAIT_OBJECT_0)) << "the worker stayed blocked";
+    EXPECT_TRUE(t->ranOn.empty());
+    delete t;
 }
