@@ -423,11 +423,12 @@ TEST(IrqdemoDetect, TheRetriesOfAnAbortNeverCancelARequestMadeLater) {
 }
 
 TEST(IrqdemoDetect, ADetectionStartedAfterAnAbortOnASlowCardRuns) {
-    // Each wait of card 0 takes 1.5 s to become pending. The second detection
+    // Each wait of card 0 takes 2 s to become pending. The second detection
     // is asked for while the told worker is still inside the library and its
     // abort is being retried: the told worker's late wait must not take the
-    // card from it.
-    Demo demo("[Card0]\r\nKind=generic\r\nName=Slow\r\nBase=0x2C0\r\nWaitDelay=1500\r\n");
+    // card from it. The delay leaves the three clicks time on a loaded
+    // machine and stays well inside the program's 3-s hold.
+    Demo demo("[Card0]\r\nKind=generic\r\nName=Slow\r\nBase=0x2C0\r\nWaitDelay=2000\r\n");
     const std::string refused = "Error: this card already has a pending IRQ request. IRQ request aborted.";
     demo.ClickOn("GenIRQButton");
     demo.WaitForLog(kDetect);
