@@ -69,6 +69,49 @@ function(kit_windows_gui target)
   endif()
 endfunction()
 
+# kit_lto_twin(<library>): <library>_lto, the library's own sources built as
+# GCC's intermediate code, for a program optimized as a whole when it is
+# linked (INTERPROCEDURAL_OPTIMIZATION): only what the program reaches is
+# compiled into it. The twin has the library's include directories,
+# definitions and options, and links the twins of the static libraries the
+# library links; every other program and test keeps the library as it is.
+function(kit_lto_twin lib)
+  if(TARGET ${lib}_lto)
+    return()
+  endif()
+  get_target_property(deps ${lib} LINK_LIBRARIES)
+  if(NOT deps)
+    set(deps)
+  endif()
+  set(twin_deps)
+  foreach(dep IN LISTS deps)
+    if(TARGET ${dep})
+      get_target_property(type ${dep} TYPE)
+      get_target_property(imported ${dep} IMPORTED)
+      if(type STREQUAL "STATIC_LIBRARY" AND NOT imported)
+        kit_lto_twin(${dep})
+        set(dep ${dep}_lto)
+      endif()
+    endif()
+    list(APPEND twin_deps ${dep})
+  endforeach()
+  get_target_property(dir ${lib} SOURCE_DIR)
+  get_target_property(sources ${lib} SOURCES)
+  set(absolute)
+  foreach(s IN LISTS sources)
+    cmake_path(ABSOLUTE_PATH s BASE_DIRECTORY ${dir})
+    list(APPEND absolute ${s})
+  endforeach()
+  add_library(${lib}_lto STATIC ${absolute})
+  foreach(kind INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
+    set_target_properties(${lib}_lto PROPERTIES
+      ${kind} "$<TARGET_PROPERTY:${lib},${kind}>"
+      INTERFACE_${kind} "$<TARGET_PROPERTY:${lib},INTERFACE_${kind}>")
+  endforeach()
+  set_target_properties(${lib}_lto PROPERTIES INTERPROCEDURAL_OPTIMIZATION ON)
+  target_link_libraries(${lib}_lto PUBLIC ${twin_deps})
+endfunction()
+
 # kit_package_file(<LocMode 0-5> <name in the package> <target>): puts a
 # built program or library into the shipped kit's package.
 function(kit_package_file mode name target)
