@@ -1,7 +1,6 @@
 // The installation's naming rules (Win32-free).
 #include "InstallRules.h"
 
-#include "rtl/IniFile.h"
 #include "rtl/SysUtils.h"
 
 std::string MakeInfFileName(const std::string& winDir, const TPathExists& exists) {
@@ -36,11 +35,8 @@ std::optional<std::string> DestinationFor(uint8_t mode, std::string_view name, c
 
 std::optional<std::string> PlanRecord(const FileRecord& record, int32_t number, const TDestFolders& folders,
                                       const TPathExists& exists) {
-    std::optional<std::string> dest = DestinationFor(record.locMode, record.name, folders, exists);
-    if (dest && !IsStorableIniKey(record.source))
-        PackageCorrupt("File record " + std::to_string(number) + " has the source path \"" +
-                       std::string(record.source) + "\", which the install log cannot hold.");
-    return dest;
+    ValidateRecord(record, number);
+    return DestinationFor(record.locMode, record.name, folders, exists);
 }
 
 std::string FileLogSection(std::string_view vendor, std::string_view packageName) {

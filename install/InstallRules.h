@@ -36,10 +36,10 @@ using TPathExists = std::function<bool(const std::string& path)>;
 [[nodiscard]] std::optional<std::string> DestinationFor(uint8_t mode, std::string_view name,
                                                         const TDestFolders& folders, const TPathExists& exists);
 
-// The destination of a record as the run writes it: DestinationFor, and for
-// a record that is installed, a source path the install log can hold as its
-// key (PackageError otherwise, before anything of the record is written).
-// `number` (1-based) names the record in the error.
+// The destination of a record as the run writes it: the record checked as
+// start-up checks it (ValidateRecord: PackageError before anything of the
+// record is written), then DestinationFor. `number` (1-based) names the
+// record in the error.
 [[nodiscard]] std::optional<std::string> PlanRecord(const FileRecord& record, int32_t number,
                                                     const TDestFolders& folders, const TPathExists& exists);
 

@@ -73,8 +73,11 @@ void TMainForm::FormCreate(TObject*) {
         // 6. The body into memory; the file is not needed after this.
         State.PackageStream = LoadPackageBody(*exe, where);
         exe.reset();
-        // 7. The header; the stream stays on the first file record.
+        // 7. The header; the stream stays on the first file record. Every
+        // record the run would refuse half-way is refused now, with the header's
+        // names, before anything is written.
         PackageHeader header = ReadPackageHeader(*State.PackageStream);
+        ValidatePackageRecords(*State.PackageStream, header);
         State.VendorName = std::move(header.vendor);
         State.PackageName = std::move(header.packageName);
         State.FileCount = header.fileCount;

@@ -4,6 +4,7 @@
 // PackageError, never in a read outside the body.
 #include "Package.h"
 
+#include "rtl/IniFile.h"
 #include "rtl/SysUtils.h"
 
 #include <iterator>
@@ -196,6 +197,29 @@ FileRecord ReadFileRecord(TMemoryStream& body, int32_t number) {
     record.source = ReadPackageView(body);
     record.stamp = ReadPackageInt(body);
     return record;
+}
+
+void ValidateRecord(const FileRecord& record, int32_t number) {
+    ValidateRecordName(static_cast<TLocMode>(record.locMode), record.name);
+    if (!IsStorableIniKey(record.source))
+        PackageCorrupt("File record " + std::to_string(number) + " has the source path " + Quoted(record.source) +
+                       ", which the install log cannot hold.");
+}
+
+void ValidatePackageRecords(TMemoryStream& body, const PackageHeader& header) {
+    const int64_t first = body.Position();
+    for (int32_t i = 1; i <= header.RecordCount(); ++i) {
+        FileRecord record;
+        try {
+            record = ReadFileRecord(body, i);
+        } catch (const EReadError&) {
+            break;  // the run fails here with the same error, nothing of this record written
+        } catch (const PackageError&) {
+            break;  // likewise: an empty name or an invalid LocMode
+        }
+        ValidateRecord(record, i);
+    }
+    body.SetPosition(first);
 }
 
 void ValidateRecordName(TLocMode locMode, std::string_view name) {

@@ -149,6 +149,21 @@ struct FileRecord {
 // read. The relative name is NOT checked here: DestinationFor() does that.
 [[nodiscard]] FileRecord ReadFileRecord(TMemoryStream& body, int32_t number);
 
+// Refuses what the run must not meet half-way, once it has written files:
+// a name that could leave its folder (ValidateRecordName), and a source path
+// the install log cannot hold as its key. Both hold whatever the platform,
+// as a package that names a file outside its folder is corrupt wherever it
+// is installed. `number` (1-based) names the record in the error.
+void ValidateRecord(const FileRecord& record, int32_t number);
+
+// Start-up, after the header: reads every record from the body's position
+// and refuses (ValidateRecord) the first one the run would refuse, so such a
+// package writes nothing. The scan ends quietly at a record the run itself
+// stops at before writing it (an empty name, an invalid LocMode, a field
+// past the body): the run reports that one where it reaches it, the records
+// before it written, as it always has. The body is left where it was.
+void ValidatePackageRecords(TMemoryStream& body, const PackageHeader& header);
+
 // Refuses a relative name that could leave its destination folder or that
 // no file can have: empty, a drive or stream (":"), a leading "\" or "/",
 // any "/", a part that is empty or only dots and spaces (Windows drops

@@ -312,6 +312,77 @@ TEST(RecordNames, NamesThatCouldLeaveTheirFolderAreRefused) {
     }
 }
 
+Bytes Record(uint8_t mode, std::string_view name, std::string_view source) {
+    return std::move(Bytes().Str(Name(mode, name)).Str("data").Str(source).Int(0));
+}
+
+// A body whose header counts a good first record and then `rest`, which may
+// be any bytes.
+TMemoryStream GoodRecordThen(const std::vector<Bytes>& rest) {
+    Bytes b;
+    b.Str("ORVEX").Str("BRDPK8").Int(static_cast<int32_t>(1 + rest.size()));
+    std::vector<uint8_t> bytes = Record(lmTarget, "ok.txt", "C:\\src\\ok.txt").Take();
+    std::vector<uint8_t> body = b.Take();
+    body.insert(body.end(), bytes.begin(), bytes.end());
+    for (Bytes r : rest) {
+        bytes = r.Take();
+        body.insert(body.end(), bytes.begin(), bytes.end());
+    }
+    return TMemoryStream(std::move(body));
+}
+
+// What the run would refuse after writing the records before it is refused
+// at start-up, before anything is written.
+TEST(StartupRecords, ARecordTheRunWouldRefuseIsRefusedBeforeAnythingIsWritten) {
+    struct Case { Bytes second; const char* want; };
+    const Case cases[] = {
+        {Record(lmTarget, "x.txt", "a=b"), "File record 2 has the source path \"a=b\", which the install log cannot hold."},
+        {Record(lmTarget, "x.txt", ";x"), "File record 2 has the source path \";x\", which the install log cannot hold."},
+        {Record(lmTarget, "x.txt", "[x]"), "File record 2 has the source path \"[x]\", which the install log cannot hold."},
+        {Record(lmTarget, "x.txt", "a\r\nb"),
+         "File record 2 has the source path \"a\r\nb\", which the install log cannot hold."},
+        // Not logged on the NT family, but refused wherever it is installed.
+        {Record(lmVxd, "x.vxd", "a=b"), "File record 2 has the source path \"a=b\", which the install log cannot hold."},
+        {Record(lmTarget, "..\\x", "s"),
+         "The file name \"..\\x\" is refused: the part \"..\" leaves the destination folder."},
+        {Record(lmSystem, "sub\\x.dll", "s"), "The file name \"sub\\x.dll\" is refused: only files for the target "
+                                               "folder may have subfolders (location mode 2)."},
+    };
+    for (const Case& c : cases) {
+        TMemoryStream body = GoodRecordThen({c.second});
+        const PackageHeader header = ReadPackageHeader(body);
+        try {
+            ValidatePackageRecords(body, header);
+            ADD_FAILURE() << c.want << ": accepted";
+        } catch (const PackageError& e) {
+            EXPECT_EQ(e.Message(), c.want);
+        }
+    }
+}
+
+// The run stops by itself at these records, before writing them: start-up
+// leaves them to it, and what lies behind them is never reached.
+TEST(StartupRecords, TheScanStopsWhereTheRunStopsAndLeavesTheBodyOnTheFirstRecord) {
+    const Bytes bad = Record(lmTarget, "..\\x", "a=b");
+    struct Case { const char* what; std::vector<Bytes> rest; };
+    const Case cases[] = {
+        {"every record good", {Record(lmTarget, "sub\\x.txt", "C:\\src\\x.txt"), Record(lmInf, "a.inf", "")}},
+        {"an invalid LocMode", {Record(7, "x.txt", "s"), bad}},
+        {"an empty name", {Bytes().Str("").Str("d").Str("s").Int(0), bad}},
+        {"a data length past the body", {Bytes().Str(Name(lmTarget, "x.txt")).Int(1000).Raw("short")}},
+        {"the body ends before the second record", {}},
+    };
+    for (const Case& c : cases) {
+        TMemoryStream body = GoodRecordThen(c.rest);
+        PackageHeader header = ReadPackageHeader(body);
+        header.fileCount = 3;
+        const int64_t first = body.Position();
+        EXPECT_NO_THROW(ValidatePackageRecords(body, header)) << c.what;
+        EXPECT_EQ(body.Position(), first) << c.what;
+        EXPECT_EQ(ReadFileRecord(body, 1).name, "ok.txt") << c.what;
+    }
+}
+
 TEST(LoadErrors, EachCodeHasItsCaptionAndText) {
     struct Case { TLoadError code; const char* caption; const char* text; };
     const Case cases[] = {

@@ -477,7 +477,8 @@ TEST(InstallRun, NoFilesStillLinksLogsAndRegisters) {
 }
 
 // Runs that stop: the headline names the error; what was written before it
-// stays, and nothing is logged or registered.
+// stays, and nothing is logged or registered. (A record name or source the
+// run would refuse is refused at start-up instead: install_startup_test.)
 TEST(InstallRun, FailuresStopTheRunShowTheErrorAndLeaveNoRecords) {
     const TempFolder tmp("run-fail");
     WriteText(tmp.Path() + "afile", "x");
@@ -516,15 +517,6 @@ TEST(InstallRun, FailuresStopTheRunShowTheErrorAndLeaveNoRecords) {
     past.dataLength = 100000;
     cases.push_back({"a record string runs past the body", "RUNF5", {rec(lmTarget, "ok.txt", "ok"), past}, d + "T5",
                      "EReadError: Stream read error", {d + "T5\\ok.txt"}, {d + "T5\\past.txt", d + "T5\\FileLog.ini"}});
-    cases.push_back({"a name that leaves the target", "RUNF6",
-                     {rec(lmTarget, "ok.txt", "ok"), rec(lmTarget, "..\\evil.txt", "evil")}, d + "T6",
-                     "PackageError: The file name \"..\\evil.txt\" is refused: the part \"..\" leaves the destination "
-                     "folder.",
-                     {d + "T6\\ok.txt"}, {d + "evil.txt", d + "T6\\FileLog.ini"}});
-    cases.push_back({"a system file with a subfolder", "RUNF7", {rec(lmSystem, "sub\\x.dll", "x")}, d + "T7",
-                     "PackageError: The file name \"sub\\x.dll\" is refused: only files for the target folder may have "
-                     "subfolders (location mode 2).",
-                     {}, {SysDir() + "sub\\x.dll", d + "T7\\FileLog.ini"}});
 
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];

@@ -182,6 +182,37 @@ std::vector<LoadErrorCase> LoadErrorCases() {
         add("refused names \"" + r.vendor + "\" / \"" + r.package + "\"", Installer(p), "Load Error FFh",
             kBoxTextFF + "PackageError: " + r.why);
     }
+    // A record the run would refuse half-way, behind one it would write: the
+    // whole package is refused before the window opens.
+    struct BadRecord {
+        uint8_t mode;
+        std::string name, source, why;
+    };
+    const BadRecord badRecords[] = {
+        {lmTarget, "x.txt", "a=b", "File record 2 has the source path \"a=b\", which the install log cannot hold."},
+        {lmTarget, "x.txt", ";x", "File record 2 has the source path \";x\", which the install log cannot hold."},
+        {lmTarget, "x.txt", "[x]", "File record 2 has the source path \"[x]\", which the install log cannot hold."},
+        {lmTarget, "..\\x", "s\\x",
+         "The file name \"..\\x\" is refused: the part \"..\" leaves the destination folder."},
+        {lmSystem, "sub\\x.dll", "s\\x.dll",
+         "The file name \"sub\\x.dll\" is refused: only files for the target folder may have subfolders (location "
+         "mode 2)."},
+    };
+    for (const BadRecord& r : badRecords) {
+        packer::RawPackage p = Package();
+        packer::RawRecord ok;
+        ok.name = "ok.txt";
+        ok.data = "ok";
+        ok.source = "s\\ok.txt";
+        packer::RawRecord bad;
+        bad.locMode = r.mode;
+        bad.name = r.name;
+        bad.data = "bad";
+        bad.source = r.source;
+        p.records = {ok, bad};
+        add("record 2: mode " + std::to_string(r.mode) + ", name \"" + r.name + "\", source \"" + r.source + "\"",
+            Installer(p), "Load Error FFh", kBoxTextFF + "PackageError: " + r.why);
+    }
     return cases;
 }
 

@@ -1,10 +1,12 @@
 // libFuzzer target for the install package reader and the installation
 // run's record loop. The input is a whole installer file: the first
 // "zxcv" .. "vbnm" run in it stands for the tag the installer holds in its
-// own image. It runs the start-up checks, reads the header and every record,
-// and plans each record's destination and log entry (PlanRecord), as
-// install does before it writes anything; one byte of the input picks the
-// platform family and which oemN.inf names are taken.
+// own image. It runs the start-up checks, reads the header, checks every
+// record as start-up does (ValidatePackageRecords), then reads every record
+// and plans its destination and log entry (PlanRecord), as the run does
+// before it writes anything: a record start-up let through is never refused
+// half-way. One byte of the input picks the platform family and which
+// oemN.inf names are taken.
 // Only the reader's own errors (EReadError, PackageError) are expected; any
 // other exception, sanitizer report or broken invariant is a crash.
 #include <cstddef>
@@ -50,6 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Require(body->Size() == where.length - 4);
         const PackageHeader header = ReadPackageHeader(*body);
         Require(header.packageName.find(',') == std::string::npos);
+        const int64_t first = body->Position();
+        ValidatePackageRecords(*body, header);
+        Require(body->Position() == first);
         const uint8_t flags = size > 0 ? data[size - 1] : 0;
         const TDestFolders folders{(flags & 1) != 0, "C:\\Target\\", "C:\\WINDOWS\\", "C:\\WINDOWS\\SYSTEM32\\",
                                    (flags & 1) ? "C:\\WINDOWS\\SYSTEM32\\Drivers\\" : "C:\\WINDOWS\\SYSTEM32\\"};
@@ -68,25 +73,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const char* start = static_cast<const char*>(body->Memory());
             for (std::string_view v : {record.name, record.data, record.source})
                 Require(v.empty() || (v.data() >= start && v.data() + v.size() <= start + body->Size()));
+            std::optional<std::string> dest;
             try {
-                const std::optional<std::string> dest = PlanRecord(record, i, folders, taken);
-                // What install then writes stays inside its folder, and its log key reads back.
-                Require(!record.name.empty() && record.name.front() != '\\' &&
-                        record.name.find(':') == std::string::npos && record.name.find('/') == std::string::npos);
-                if (!dest) {
-                    Require(record.locMode == lmVxd && folders.isNT);
-                    continue;
-                }
-                Require(IsStorableIniKey(record.source));
-                if (record.locMode == lmInf && folders.isNT) {
-                    Require(!taken(*dest) && dest->ends_with(".inf"));
-                } else {
-                    Require(dest->ends_with(record.name));
-                    Require(dest->rfind(record.locMode == lmTarget ? folders.target : "C:\\WINDOWS\\", 0) == 0);
-                }
+                dest = PlanRecord(record, i, folders, taken);
             } catch (const PackageError&) {
-                // A record install refuses: it stops before writing; so do we.
-                return 0;
+                Require(false);  // start-up let it through: the run must not stop on it
+            }
+            // What install then writes stays inside its folder, and its log key reads back.
+            Require(!record.name.empty() && record.name.front() != '\\' &&
+                    record.name.find(':') == std::string::npos && record.name.find('/') == std::string::npos);
+            if (!dest) {
+                Require(record.locMode == lmVxd && folders.isNT);
+                continue;
+            }
+            Require(IsStorableIniKey(record.source));
+            if (record.locMode == lmInf && folders.isNT) {
+                Require(!taken(*dest) && dest->ends_with(".inf"));
+            } else {
+                Require(dest->ends_with(record.name));
+                Require(dest->rfind(record.locMode == lmTarget ? folders.target : "C:\\WINDOWS\\", 0) == 0);
             }
         }
     } catch (const EReadError&) {
