@@ -1,6 +1,7 @@
 // The destination dialog and the installer window's handler that opens it.
 #include "ChangeDestFormu.h"
 
+#include "InstallRules.h"
 #include "MainUnit.h"
 #include "rtl/SysUtils.h"
 
@@ -26,8 +27,15 @@ const TPublished* TChangeDestForm::Published() const noexcept {
 void TChangeDestForm::DirectoryListBoxChange(TObject*) { PathEdit->SetText(DirectoryListBox->Directory()); }
 
 void TChangeDestForm::OkButtonClick(TObject*) {
+    const auto refuse = [this] {
+        Application->MessageBox("Invalid folder name. Please try again.", "Error", MB_ICONERROR);
+        SetModalResult(mrNone);
+    };
     try {
         const std::string path = PathEdit->Text();
+        // A folder the install log cannot hold is refused before the
+        // question, so that nothing is created for it.
+        if (TargetFolderRefusal(path)) return refuse();
         if (!DirectoryExists(path)) {
             const int answer = Application->MessageBox(
                 "The folder " + path + " does not exist. Create the new folder?", "Change Destination",
@@ -42,8 +50,7 @@ void TChangeDestForm::OkButtonClick(TObject*) {
         // A folder still missing after No is made by the installation run.
         SetModalResult(mrOk);
     } catch (const std::exception&) {
-        Application->MessageBox("Invalid folder name. Please try again.", "Error", MB_ICONERROR);
-        SetModalResult(mrNone);
+        refuse();
     }
 }
 

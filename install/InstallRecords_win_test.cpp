@@ -138,6 +138,21 @@ TEST_F(InstallRecords, ALogWhoseSaveFailsKeepsEveryOtherPackagesSection) {
     EXPECT_FALSE(Exists(log + ".tmp"));
 }
 
+// The uninstaller reads a logged path up to its first comma: a target with
+// one would send it to another file, so the run refuses it before writing.
+TEST_F(InstallRecords, ATargetWithACommaIsRefusedBeforeAnythingIsWritten) {
+    const std::string target = Folder("a,b");
+    try {
+        (void)Install("COMMA", target, {{"a.txt", "a"}});
+        ADD_FAILURE() << "installed into " << target;
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.Message(), "The folder " + target +
+                                   " contains a comma, which the install log cannot hold. Please choose another folder.");
+    }
+    EXPECT_FALSE(Exists(target));
+    EXPECT_TRUE(InstalledValues().empty());
+}
+
 // The value's name is the local time to the second; both installations of a
 // second must stay listed and removable.
 TEST_F(InstallRecords, TwoInstallationsInOneSecondAreBothListedAndBothRemovable) {

@@ -11,6 +11,12 @@ std::string MakeInfFileName(const std::string& winDir, const TPathExists& exists
     }
 }
 
+std::optional<std::string> TargetFolderRefusal(std::string_view folder) {
+    if (folder.find(',') == std::string_view::npos) return std::nullopt;
+    return "The folder " + std::string(folder) +
+           " contains a comma, which the install log cannot hold. Please choose another folder.";
+}
+
 std::optional<std::string> DestinationFor(uint8_t mode, std::string_view name, const TDestFolders& folders,
                                           const TPathExists& exists) {
     if (!IsValidLocMode(mode)) throw PackageError(InvalidLocModeMessage(mode));

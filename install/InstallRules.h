@@ -43,6 +43,12 @@ using TPathExists = std::function<bool(const std::string& path)>;
 [[nodiscard]] std::optional<std::string> PlanRecord(const FileRecord& record, int32_t number,
                                                     const TDestFolders& folders, const TPathExists& exists);
 
+// Why a target folder cannot take an installation, or nothing when it can.
+// Every logged destination is path + "," + stamp and the uninstaller takes
+// the path up to the first comma, so a comma in the folder would send it to
+// a shorter path, someone else's file, and leave the installed ones.
+[[nodiscard]] std::optional<std::string> TargetFolderRefusal(std::string_view folder);
+
 // WinDir + "INF\oem" + N + ".inf" for the smallest N from 0 that does not exist.
 [[nodiscard]] std::string MakeInfFileName(const std::string& winDir, const TPathExists& exists);
 

@@ -19,6 +19,14 @@ std::string FullTargetFolder(const std::string& caption) {
     return IncludeTrailingBackslash(std::string(full, n));
 }
 
+std::optional<std::string> TargetCaptionRefusal(const std::string& caption) {
+    try {
+        return TargetFolderRefusal(FullTargetFolder(caption));
+    } catch (const EFCreateError&) {
+        return std::nullopt;
+    }
+}
+
 void SaveDataToFile(std::string_view data, const std::string& fileName) {
     HANDLE h = CreateFileA(fileName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
@@ -86,6 +94,7 @@ TInstallOutcome InstallPackage(TInstallState& state, const std::string& targetCa
     // The full target folder: the records must never name a relative one.
     outcome.target = FullTargetFolder(targetCaption);
     const std::string& target = outcome.target;
+    if (const std::optional<std::string> why = TargetFolderRefusal(target)) throw EFCreateError(*why);
     if (!ForceDirectories(target)) throw EFCreateError("Failed to create target directory.");
 
     // The folder's log, with what other installations left in it.

@@ -23,6 +23,10 @@
 // made: EFCreateError "Failed to create target directory.".
 [[nodiscard]] std::string FullTargetFolder(const std::string& caption);
 
+// TargetFolderRefusal of the full target folder the caption names. Nothing
+// also when the caption names no folder at all: the run reports that one.
+[[nodiscard]] std::optional<std::string> TargetCaptionRefusal(const std::string& caption);
+
 // Creates fileName for exclusive access (replacing and truncating any file),
 // writes all of data in one write and closes it. EFCreateError when it cannot
 // be created, EWriteError when fewer bytes were written.
@@ -49,7 +53,8 @@ struct TInstallOutcome {
 
 // Installs every record of state.PackageStream into the folder named by
 // targetCaption, then makes the links, saves FileLog.ini once and writes the
-// registry records. Any error ends the run where it happens and passes out;
-// what was written before it stays.
+// registry records. A folder TargetFolderRefusal refuses is an EFCreateError
+// before anything is written. Any error ends the run where it happens and
+// passes out; what was written before it stays.
 TInstallOutcome InstallPackage(TInstallState& state, const std::string& targetCaption,
                                const TInstallProgress& progress);

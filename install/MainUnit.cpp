@@ -125,6 +125,12 @@ void TMainForm::OKButtonClick(TObject*) { Close(); }
 void TMainForm::InstallButtonClick(TObject*) {
     // 1 - 2. One run per start: the button goes for good.
     if (!InstallButton->Enabled()) return;
+    // A target the records cannot hold is refused while another can still be
+    // chosen, before anything is written.
+    if (const std::optional<std::string> why = TargetCaptionRefusal(PathPanel->Caption())) {
+        Application->MessageBox(*why, "Error", MB_OK | MB_ICONERROR);
+        return;
+    }
     InstallButton->SetEnabled(false);
     PathPanel->Hide();
     InstallButton->Hide();

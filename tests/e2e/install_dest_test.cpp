@@ -54,7 +54,8 @@ std::string Upper(std::string s) {
 // One running installer with its window.
 class Installer {
 public:
-    Installer(const std::string& exe, const std::vector<std::string>& args) : m_process(LaunchKit(exe, args)) {
+    Installer(const std::string& exe, const std::vector<std::string>& args, const std::string& workDir = {})
+        : m_process(LaunchKit(exe, args, workDir)) {
         m_main = WaitForWindow(m_process, kCaption, kStartWait);
         // A start-up error box carries the installer's caption too.
         for (const WindowInfo& w : TopLevelWindows(m_process))
@@ -325,6 +326,112 @@ TEST_F(DestDialog, AnEmptyTargetSkipsThePrimingAndAnEmptyPathCannotBeCreated) {
     app.Press("CancelButton");
     app.WaitClosed();
     EXPECT_EQ(app.Target(), "");
+}
+
+// Every logged destination is path + "," + stamp, and the uninstaller reads
+// the path up to the first comma: a folder with a comma is refused before
+// anything is made, the dialog with its error box.
+TEST_F(DestDialog, TheDialogRefusesAFolderWithACommaAndMakesNothing) {
+    const std::string existing = Make("Has,Comma");
+    struct Case {
+        std::string typed;
+        std::string mustNotExist;  // "" when the folder exists already
+    };
+    const Case cases[] = {
+        {folder.Path() + "Kit,1", folder.Path() + "Kit,1"},
+        {folder.Path() + "New,Dir\\Deeper\\", folder.Path() + "New,Dir"},
+        {existing, ""},
+        {existing + "\\", ""},
+        {",", folder.Path() + ","},
+    };
+    Installer app(exe, {winRoot + kPackage}, folder.Path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        app.OpenDialog();
+        app.Type(c.typed);
+        app.Press("OkButton");
+        const MessageBoxInfo box = app.Box();
+        EXPECT_EQ(box.caption, "Error") << "no question comes first";
+        EXPECT_EQ(box.text, "Invalid folder name. Please try again.");
+        app.Answer(box, IDOK);
+        EXPECT_EQ(app.PathText(), c.typed) << "the dialog stays open with its text";
+        EXPECT_FALSE(IsWindowEnabled(app.Main()));
+        app.Press("CancelButton");
+        app.WaitClosed();
+        EXPECT_EQ(app.Target(), winRoot + kPackage);
+        if (!c.mustNotExist.empty()) {
+            EXPECT_FALSE(PathExists(c.mustNotExist));
+        }
+    }
+}
+
+// A target that reaches the Install button with a comma in its full path (from
+// the command line, or relative to a current folder that holds one) is
+// refused there with a box that says why; the window stays ready and nothing
+// is written, and another folder can still be chosen and installed to.
+TEST_F(DestDialog, TheInstallButtonRefusesATargetWithACommaAndWritesNothing) {
+    const std::string comma = Make("cwd,x") + "\\";
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string workDir;
+        std::string typed;  // typed into the dialog (answering No) when not empty
+        std::string full;   // the full target the box names
+    };
+    const Case cases[] = {
+        {"command line", {folder.Path() + "Kit,1"}, folder.Path(), "", folder.Path() + "Kit,1\\"},
+        {"command line, with the trailing backslash", {folder.Path() + "Kit,2\\"}, folder.Path(), "",
+         folder.Path() + "Kit,2\\"},
+        {"relative on the command line", {"sub"}, comma, "", comma + "sub\\"},
+        {"relative, typed in the dialog", {}, comma, "typed", comma + "typed\\"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Installer app(exe, c.args, c.workDir);
+        if (!c.typed.empty()) {
+            app.OpenDialog();
+            app.Type(c.typed);
+            app.Press("OkButton");
+            const MessageBoxInfo question = app.Box();
+            ASSERT_EQ(question.text, Question(c.typed));
+            app.Answer(question, IDNO);
+            app.WaitClosed();
+            ASSERT_EQ(app.Target(), c.typed);
+        }
+        Click(Inspect(app.Main()), "InstallButton");
+        const MessageBoxInfo box = app.Box();
+        EXPECT_EQ(box.caption, "Error");
+        EXPECT_EQ(box.text, "The folder " + c.full +
+                                " contains a comma, which the install log cannot hold. Please choose another folder.");
+        EXPECT_EQ(box.buttons, std::vector<std::string>{"OK"});
+        app.Answer(box, IDOK);
+        const std::vector<ControlInfo> w = Inspect(app.Main());
+        EXPECT_TRUE(Find(w, "InstallButton").visible);
+        EXPECT_TRUE(Find(w, "InstallButton").enabled);
+        EXPECT_TRUE(Find(w, "PathPanel").visible);
+        EXPECT_FALSE(Find(w, "OKButton").visible);
+        EXPECT_EQ(Find(w, "HeadLabel").caption,
+                  "This program will install the " + kPackage + " package\r\nto this directory:");
+        EXPECT_FALSE(PathExists(c.full)) << "the target was made";
+    }
+
+    // The window is still ready: another folder takes the installation.
+    Installer app(exe, {folder.Path() + "Kit,3"});
+    Click(Inspect(app.Main()), "InstallButton");
+    app.Answer(app.Box(), IDOK);
+    const std::string good = folder.Path() + "Kit3";
+    app.OpenDialog();
+    app.Type(good);
+    app.Press("OkButton");
+    app.Answer(app.Box(), IDYES);
+    app.WaitClosed();
+    Click(Inspect(app.Main()), "InstallButton");
+    (void)WaitForControl(app.Main(), "OKButton", [](const ControlInfo& i) { return i.visible; }, Ms(30000),
+                         "the OK button after the run");
+    EXPECT_EQ(Find(Inspect(app.Main()), "HeadLabel").caption.rfind("Installation complete!", 0), 0u)
+        << Find(Inspect(app.Main()), "HeadLabel").caption;
+    EXPECT_TRUE(PathExists(good + "\\ReadMe.txt"));
+    EXPECT_FALSE(PathExists(folder.Path() + "Kit,3"));
 }
 
 TEST_F(DestDialog, TheInstallationLandsInTheFolderTheDialogChose) {
