@@ -117,12 +117,14 @@ void TidyUninstallEntry(const std::string& vendor) {
 //     minus the shared runtime ("MSVBVM"), which nobody may remove;
 //  2. the log: its section, or the whole file when no other package is left
 //     in it; before the folder walk, so that its folder can empty;
-//  3. the folders of the target folder that are empty now;
+//  3. the folders of the target folder that are empty now; not at a drive
+//     or share root, where the whole drive lies below it;
 //  4. its `Installed Packages` value(s), after the files: a run that stops
 //     half-way leaves the row listed, so it can be run again;
 //  5. its Start-menu folder, last, as the user's way back to what is left
 //     before that point.
-// A row whose folder is relative or a root is never walked: only its value goes.
+// A row whose folder is relative names no place to remove anything from:
+// only its value goes.
 bool RemoveTickedPackages(const std::string& vendor, const std::vector<ScrubRow>& rows,
                           const RemovalProgress& progress) {
     const std::string packagesKey = PackagesKeyPath(vendor);
@@ -133,7 +135,7 @@ bool RemoveTickedPackages(const std::string& vendor, const std::vector<ScrubRow>
             continue;
         }
         if (progress.rowStarted) progress.rowStarted();
-        if (!IsRemovableFolder(row.folder)) {
+        if (!IsAbsoluteFolder(row.folder)) {
             if (progress.fileCount) progress.fileCount(0);
             RemovePackageEntry(packagesKey, row.name, row.folder);
             continue;
@@ -158,7 +160,7 @@ bool RemoveTickedPackages(const std::string& vendor, const std::vector<ScrubRow>
             if (progress.fileDone) progress.fileDone();
         }
         ReleaseLog(log, section);
-        RemoveFolderTree(logFolder, false);
+        if (IsRemovableFolder(row.folder)) RemoveFolderTree(logFolder, false);
         RemovePackageEntry(packagesKey, row.name, row.folder);
         if (!menuFolder.empty() && IsPackageMenuFolder(menuFolder, vendor, row.name))
             RemoveFolderTree(IncludeTrailingBackslash(menuFolder), true);

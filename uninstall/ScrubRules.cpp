@@ -1,6 +1,8 @@
 // The uninstaller's Win32-free rules; see ScrubRules.h.
 #include "ScrubRules.h"
 
+#include <optional>
+
 #include "rtl/SysUtils.h"
 
 namespace scrub {
@@ -27,6 +29,35 @@ std::vector<std::string_view> SplitBackslash(std::string_view s) {
 bool IsOrdinaryPart(std::string_view part) noexcept {
     return !part.empty() && part != "." && part != ".." && part.find(':') == std::string_view::npos &&
            part.find('/') == std::string_view::npos;
+}
+
+// How many parts of an absolute folder (split at '\', without its trailing
+// one) name its root: 1 for {"X:", ...}, 4 for {"", "", server, share, ...};
+// nothing for a folder that is not absolute or has a part no folder can.
+std::optional<size_t> RootParts(std::string_view folder, std::vector<std::string_view>& parts) {
+    const bool drive = folder.size() >= 2 && IsLetter(folder[0]) && folder[1] == ':';
+    if (drive && folder.size() == 3 && folder[2] == '\\') {
+        parts = {folder.substr(0, 2)};
+        return 1;
+    }
+    if (!folder.empty() && folder.back() == '\\') folder.remove_suffix(1);
+    parts = SplitBackslash(folder);
+    size_t firstBelowRoot = 0;
+    if (drive) {
+        // "X:" alone names the drive's current folder, not its root.
+        if (parts[0].size() != 2 || parts.size() < 2) return std::nullopt;
+        firstBelowRoot = 1;
+    } else if (folder.starts_with("\\\\")) {
+        // "\\?\" and "\\.\" name devices.
+        if (parts.size() < 4 || !IsOrdinaryPart(parts[2]) || !IsOrdinaryPart(parts[3]) || parts[2] == "?")
+            return std::nullopt;
+        firstBelowRoot = 4;
+    } else {
+        return std::nullopt;
+    }
+    for (size_t i = firstBelowRoot; i < parts.size(); ++i)
+        if (!IsOrdinaryPart(parts[i])) return std::nullopt;
+    return firstBelowRoot;
 }
 
 }  // namespace
@@ -89,26 +120,15 @@ void DropRuntimePaths(std::vector<std::string>& deletion) {
     std::erase_if(deletion, [](const std::string& p) { return UpperCase(p).find("MSVBVM") != std::string::npos; });
 }
 
+bool IsAbsoluteFolder(std::string_view folder) {
+    std::vector<std::string_view> parts;
+    return RootParts(folder, parts).has_value();
+}
+
 bool IsRemovableFolder(std::string_view folder) {
-    if (!folder.empty() && folder.back() == '\\') folder.remove_suffix(1);
-    std::vector<std::string_view> parts = SplitBackslash(folder);
-    size_t firstBelowRoot = 0;
-    if (folder.size() >= 2 && IsLetter(folder[0]) && folder[1] == ':') {
-        // "X:" then at least one folder: parts are {"X:", "dir", ...}.
-        if (parts[0].size() != 2) return false;
-        firstBelowRoot = 1;
-    } else if (folder.starts_with("\\\\")) {
-        // {"", "", server, share, dir, ...}; "\\?\" and "\\.\" name devices.
-        if (parts.size() < 4 || !IsOrdinaryPart(parts[2]) || !IsOrdinaryPart(parts[3]) || parts[2] == "?")
-            return false;
-        firstBelowRoot = 4;
-    } else {
-        return false;
-    }
-    if (parts.size() <= firstBelowRoot) return false;
-    for (size_t i = firstBelowRoot; i < parts.size(); ++i)
-        if (!IsOrdinaryPart(parts[i])) return false;
-    return true;
+    std::vector<std::string_view> parts;
+    const std::optional<size_t> root = RootParts(folder, parts);
+    return root && parts.size() > *root;
 }
 
 bool IsPackageMenuFolder(std::string_view startPath, std::string_view vendor, std::string_view package) {

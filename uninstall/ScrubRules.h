@@ -59,11 +59,15 @@ void ProtectPaths(std::vector<std::string>& deletion, const std::vector<std::str
 // runtime is never removed, whoever listed it.
 void DropRuntimePaths(std::vector<std::string>& deletion);
 
-// A recorded folder the removal may walk: a drive path "X:\..." or a UNC path
-// "\\server\share\..." below the root, with no empty, "." or ".." part. A
-// relative folder would be read against whatever the current folder is, and
-// a root would put the whole drive under the folder walk.
+// A recorded folder whose package can be removed: a drive path "X:\..." or
+// a UNC path "\\server\share\...", the root included, with no empty, "."
+// or ".." part. A relative folder would be read against whatever the current
+// folder is: of such a row only the value goes.
+[[nodiscard]] bool IsAbsoluteFolder(std::string_view folder);
+// An absolute folder below its root, whose emptied folders the removal may
+// also remove. At a root they are left alone: the whole drive lies below it.
 [[nodiscard]] bool IsRemovableFolder(std::string_view folder);
+
 // The "START" path may be emptied and removed only when it is such a folder
 // and its last part is the package's own Start-menu folder, vendor + " " +
 // package (names compared as the file system does, without regard to case).

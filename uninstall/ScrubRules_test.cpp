@@ -176,6 +176,34 @@ TEST(FolderGuard, OnlyAbsoluteFoldersBelowADriveOrShareRootAreWalked) {
     for (const Case& c : cases) EXPECT_EQ(IsRemovableFolder(c.folder), c.walked) << "'" << c.folder << "'";
 }
 
+// A package recorded at a root is removed too (files, log, value, START);
+// only a relative folder leaves nothing to remove but the value.
+TEST(FolderGuard, EveryAbsoluteFolderRootsIncludedIsRemovableButNoRelativeOne) {
+    struct Case { const char* folder; bool absolute; };
+    const Case cases[] = {
+        {"C:\\", true},
+        {"d:\\", true},
+        {"C:\\BRDPK8\\", true},
+        {"C:\\BRDPK8", true},
+        {"\\\\server\\share\\", true},
+        {"\\\\server\\share", true},
+        {"\\\\server\\share\\kit\\", true},
+        {"C:", false},
+        {"C:\\\\", false},
+        {"", false},
+        {"\\", false},
+        {"BRDPK8\\", false},
+        {"\\BRDPK8\\", false},
+        {"C:BRDPK8\\", false},
+        {"C:\\BRDPK8\\..\\", false},
+        {"\\\\server\\", false},
+        {"\\\\?\\C:\\", false},
+        {"1:\\", false},
+        {"C:/", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsAbsoluteFolder(c.folder), c.absolute) << "'" << c.folder << "'";
+}
+
 TEST(FolderGuard, StartMenuFolderMustBeAbsoluteAndNamedVendorBlankPackage) {
     struct Case { const char* start; const char* vendor; const char* package; bool removed; };
     const Case cases[] = {

@@ -378,6 +378,34 @@ TEST_F(DropsweepTest, SurvivorsStayAndALockedLogStopsTheRunWithItsError) {
     SetFileAttributesA("C:\\KitR\\ro\\ro.txt", FILE_ATTRIBUTE_NORMAL);
 }
 
+// A package installed at a drive root: its files, its log, its value and
+// its Start-menu folder go as anywhere else; nothing else at the root is
+// touched, a user's empty folder beside its files among it.
+TEST_F(DropsweepTest, APackageAtADriveRootIsRemovedLeavingTheRestOfTheRoot) {
+    const std::string root = "C:\\";
+    ASSERT_TRUE(CreateDirectoryA("C:\\MyEmpty", nullptr));
+    Install(m_temp, "PKROOT", root, {{0, "RootA.exe", "a"}, {0, "rootsub\\b.txt", "b"}, {2, "ROOTK.DLL", "k"}});
+    ASSERT_TRUE(Exists("C:\\RootA.exe"));
+    ASSERT_TRUE(Exists("C:\\FileLog.ini"));
+    ASSERT_TRUE(Exists(MenuFolder("PKROOT")));
+    ASSERT_EQ(RegValues(kPackagesKey).size(), 1u);
+    ASSERT_TRUE(RegValues(kPackagesKey)[0].ends_with("=PKROOT,C:\\")) << RegValues(kPackagesKey)[0];
+    {
+        Uninstaller u(Uninstaller::FromEntry());
+        u.Tick("PKROOT, " + root);
+        ASSERT_TRUE(u.RunOK("No"));
+        EXPECT_EQ(u.Rows().size(), 0u);
+    }
+    EXPECT_FALSE(Exists("C:\\RootA.exe"));
+    EXPECT_FALSE(Exists("C:\\rootsub\\b.txt"));
+    EXPECT_FALSE(Exists(SysDir() + "ROOTK.DLL"));
+    EXPECT_FALSE(Exists("C:\\FileLog.ini"));
+    EXPECT_FALSE(Exists(MenuFolder("PKROOT")));
+    EXPECT_EQ(Join(RegValues(kPackagesKey)), "");
+    EXPECT_TRUE(Exists("C:\\MyEmpty")) << "the user's empty folder beside the files";
+    EXPECT_TRUE(Exists(WinDir() + "system32"));
+}
+
 // The guards: a root or relative folder is never walked, an edited START is
 // not followed, and nothing behind a link in the Start-menu folder goes; a
 // value that is not a string is reported and the window still opens.
