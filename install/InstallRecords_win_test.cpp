@@ -185,6 +185,28 @@ TEST_F(InstallRecords, TwoInstallationsInOneSecondAreBothListedAndBothRemovable)
     EXPECT_TRUE(InstalledValues().empty());
 }
 
+// A package installed into a folder other software uses takes only the
+// folders its files lay in; the others' empty folders stay, beside its own
+// and inside them. Alone in its folder it leaves nothing, as ever.
+TEST_F(InstallRecords, RemovalTakesOnlyThePackagesFoldersAndLeavesAnotherProgramsEmptyOnes) {
+    const std::string shared = Folder("shared");
+    const std::string theirs[] = {shared + "Other\\Empty\\", shared + "Another\\", shared + "docs\\Theirs\\"};
+    for (const std::string& f : theirs) ASSERT_TRUE(ForceDirectories(f)) << f;
+    const std::vector<File> files = {{"a.exe", "a"}, {"docs\\a.txt", "a"}, {"deep\\er\\b.txt", "b"}};
+    (void)Install("PKO", shared, files);
+    ASSERT_TRUE(Exists(shared + "deep\\er\\b.txt"));
+    scrub::RemoveTickedPackages(kVendor, {{"PKO", shared, true}}, {});
+    for (const char* gone : {"a.exe", "docs\\a.txt", "deep", "FileLog.ini"}) EXPECT_FALSE(Exists(shared + gone)) << gone;
+    for (const std::string& f : theirs) EXPECT_TRUE(Exists(f)) << f;
+    EXPECT_TRUE(Exists(shared + "docs")) << "it still holds another program's folder";
+
+    const std::string own = Folder("own");
+    (void)Install("PKO", own, files);
+    scrub::RemoveTickedPackages(kVendor, {{"PKO", own, true}}, {});
+    EXPECT_FALSE(Exists(own));
+    EXPECT_TRUE(InstalledValues().empty());
+}
+
 TEST_F(InstallRecords, APackageWithoutFilesKeepsItsStartEntryWhenANeighbourIsRemoved) {
     const std::string target = Folder("start");
     (void)Install("PKS", target, {});

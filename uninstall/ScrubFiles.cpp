@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <map>
+
 #include "ScrubRules.h"
 #include "SweepRules.h"
 #include "rtl/IniFile.h"
@@ -91,6 +93,27 @@ void RemoveFolderTree(const std::string& folder, bool deleteFiles) {
     RemoveDirectoryA(ExcludeTrailingBackslash(folder).c_str());
 }
 
+void RemovePackageFolders(const std::string& target, const std::vector<std::string>& paths) {
+    const std::vector<std::string> folders = PackageFolders(target, paths);
+    const std::string topKey = UpperCase(folders.back());  // the target itself comes last
+    // Whether a folder may go: its own attributes and those of every folder
+    // between it and the target, each asked once.
+    std::map<std::string, bool> plain;  // upper-case path -> verdict
+    const auto isPlain = [&](const auto& self, const std::string& folder) -> bool {
+        const std::string key = UpperCase(folder);
+        if (const auto it = plain.find(key); it != plain.end()) return it->second;
+        const DWORD a = GetFileAttributesA(ExcludeTrailingBackslash(folder).c_str());
+        bool ok = a != INVALID_FILE_ATTRIBUTES && IsFolder(a) && !IsLink(a);
+        if (ok && key != topKey)
+            ok = !(a & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) &&
+                 self(self, ExtractFilePath(ExcludeTrailingBackslash(folder)));
+        plain.emplace(key, ok);
+        return ok;
+    };
+    for (const std::string& folder : folders)
+        if (isPlain(isPlain, folder)) RemoveDirectoryA(ExcludeTrailingBackslash(folder).c_str());
+}
+
 void RemovePackageEntry(const std::string& packagesKey, const std::string& package, const std::string& folder) {
     TRegistry reg;
     reg.SetRootKey(HKEY_LOCAL_MACHINE);
@@ -116,9 +139,9 @@ void TidyUninstallEntry(const std::string& vendor) {
 //     also lists (a shared library must outlive the package that stays) and
 //     minus the shared runtime ("MSVBVM"), which nobody may remove;
 //  2. the log: its section, or the whole file when no other package is left
-//     in it; before the folder walk, so that its folder can empty;
-//  3. the folders of the target folder that are empty now; not at a drive
-//     or share root, where the whole drive lies below it;
+//     in it; before the folders, so that the target folder can empty;
+//  3. the folders those files lay in, up to the target folder, that are
+//     empty now; not at a drive or share root;
 //  4. its `Installed Packages` value(s), after the files: a run that stops
 //     half-way leaves the row listed, so it can be run again;
 //  5. its Start-menu folder, last, as the user's way back to what is left
@@ -160,7 +183,7 @@ bool RemoveTickedPackages(const std::string& vendor, const std::vector<ScrubRow>
             if (progress.fileDone) progress.fileDone();
         }
         ReleaseLog(log, section);
-        if (IsRemovableFolder(row.folder)) RemoveFolderTree(logFolder, false);
+        if (IsRemovableFolder(row.folder)) RemovePackageFolders(logFolder, deletion);
         RemovePackageEntry(packagesKey, row.name, row.folder);
         if (!menuFolder.empty() && IsPackageMenuFolder(menuFolder, vendor, row.name))
             RemoveFolderTree(IncludeTrailingBackslash(menuFolder), true);

@@ -30,6 +30,14 @@ void DeleteFolderFiles(const std::string& folder);
 // stay; a folder that is itself a link is left alone entirely.
 void RemoveFolderTree(const std::string& folder, bool deleteFiles);
 
+// Removes the folders a package's files lay in (PackageFolders of target,
+// which ends in '\', and the paths), deepest first, each only once it is
+// empty. A folder that is a link, or lies behind one or behind a hidden or
+// system folder below the target, is never removed, nor then is any folder
+// above it, which it keeps from emptying. Other folders of the target tree
+// stay whatever they hold: they may be another program's.
+void RemovePackageFolders(const std::string& target, const std::vector<std::string>& paths);
+
 // Deletes every value of the key (below HKLM) whose data is exactly
 // package + "," + folder. A value that is not a string raises
 // ERegistryException.

@@ -105,6 +105,31 @@ TEST_F(ScrubFilesTest, FolderTreeGoesBottomUpButHiddenDotAndLinkedFoldersAndThei
     EXPECT_TRUE(Exists(P("elsewhere")));
 }
 
+TEST_F(ScrubFilesTest, PackageFoldersGoDeepestFirstButOthersAndThoseBehindALinkOrHiddenFolderStay) {
+    const std::string t = P("t\\");
+    ASSERT_TRUE(ForceDirectories(t + "a\\b\\c"));       // the package's, emptied
+    ASSERT_TRUE(ForceDirectories(t + "other\\empty"));  // another program's
+    ASSERT_TRUE(ForceDirectories(t + "hid\\x"));
+    SetFileAttributesA((t + "hid").c_str(), FILE_ATTRIBUTE_HIDDEN);
+    ASSERT_TRUE(ForceDirectories(P("elsewhere\\inner")));
+    MakeLink(t + "link", P("elsewhere"));
+    const std::vector<std::string> removed = {t + "a\\b\\c\\f.txt", t + "a\\g.txt", t + "hid\\x\\h.txt",
+                                              t + "link\\inner\\i.txt"};
+    RemovePackageFolders(t, removed);
+    EXPECT_FALSE(Exists(t + "a")) << "a chain of emptied folders goes in one call";
+    EXPECT_TRUE(Exists(t + "other\\empty")) << "a folder no file lay in stays";
+    EXPECT_TRUE(Exists(t + "hid\\x")) << "nothing behind a hidden folder goes";
+    EXPECT_TRUE(Exists(P("elsewhere\\inner"))) << "nothing behind a link goes";
+    EXPECT_TRUE(Exists(t + "link"));
+    EXPECT_TRUE(Exists(t)) << "it still holds what others left";
+
+    SetFileAttributesA((t + "hid").c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    ASSERT_TRUE(ForceDirectories(P("bare")));
+    RemovePackageFolders(P("bare\\"), {});
+    EXPECT_FALSE(Exists(P("bare"))) << "an empty target goes, also without files";
+}
+
 TEST_F(ScrubFilesTest, FolderFilesGoWhateverTheirAttributesButReadOnlyAndOpenFilesStay) {
     struct Case { const char* name; DWORD attributes; bool open; bool stays; };
     const Case cases[] = {{"plain.txt", FILE_ATTRIBUTE_NORMAL, false, false},

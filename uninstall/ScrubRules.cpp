@@ -1,7 +1,9 @@
 // The uninstaller's Win32-free rules; see ScrubRules.h.
 #include "ScrubRules.h"
 
+#include <algorithm>
 #include <optional>
+#include <set>
 
 #include "rtl/SysUtils.h"
 
@@ -129,6 +131,34 @@ bool IsRemovableFolder(std::string_view folder) {
     std::vector<std::string_view> parts;
     const std::optional<size_t> root = RootParts(folder, parts);
     return root && parts.size() > *root;
+}
+
+std::vector<std::string> PackageFolders(std::string_view target, const std::vector<std::string>& paths) {
+    const std::string top = IncludeTrailingBackslash(target);
+    struct Folder {
+        std::string path;
+        size_t depth;  // parts below the target
+    };
+    std::vector<Folder> folders;
+    std::set<std::string> seen;  // upper case
+    for (const std::string& path : paths) {
+        if (path.size() <= top.size() || !SameText(std::string_view(path).substr(0, top.size()), top)) continue;
+        const std::vector<std::string_view> below = SplitBackslash(std::string_view(path).substr(top.size()));
+        bool ordinary = true;
+        for (std::string_view part : below) ordinary = ordinary && IsOrdinaryPart(part);
+        if (!ordinary) continue;
+        // The folders between the file (the last part) and the target.
+        std::string folder = top;
+        for (size_t i = 0; i + 1 < below.size(); ++i) {
+            folder += std::string(below[i]) + "\\";
+            if (seen.insert(UpperCase(folder)).second) folders.push_back({folder, i + 1});
+        }
+    }
+    std::stable_sort(folders.begin(), folders.end(), [](const Folder& a, const Folder& b) { return a.depth > b.depth; });
+    std::vector<std::string> out;
+    for (Folder& f : folders) out.push_back(std::move(f.path));
+    out.push_back(top);
+    return out;
 }
 
 bool IsPackageMenuFolder(std::string_view startPath, std::string_view vendor, std::string_view package) {

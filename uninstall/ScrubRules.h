@@ -68,6 +68,13 @@ void DropRuntimePaths(std::vector<std::string>& deletion);
 // also remove. At a root they are left alone: the whole drive lies below it.
 [[nodiscard]] bool IsRemovableFolder(std::string_view folder);
 
+// The folders a package's files lay in, the only ones the installer can have
+// made: for each path below `target` (ends in '\'), every folder from the
+// file's up to the target, then the target itself; each once (compared
+// without regard to case), each ending in '\', deepest first, so that a
+// folder comes after every folder inside it. Paths outside the target, and
+// paths with an empty, "." or ".." part below it, add nothing.
+[[nodiscard]] std::vector<std::string> PackageFolders(std::string_view target, const std::vector<std::string>& paths);
 // The "START" path may be emptied and removed only when it is such a folder
 // and its last part is the package's own Start-menu folder, vendor + " " +
 // package (names compared as the file system does, without regard to case).

@@ -204,6 +204,30 @@ TEST(FolderGuard, EveryAbsoluteFolderRootsIncludedIsRemovableButNoRelativeOne) {
     for (const Case& c : cases) EXPECT_EQ(IsAbsoluteFolder(c.folder), c.absolute) << "'" << c.folder << "'";
 }
 
+// Only the folders the package's files lay in go, deepest first, then the
+// target: another program's folders beside them are never even tried.
+TEST(PackageFolders, AreTheFoldersFromEachFileUpToTheTargetDeepestFirstEachOnce) {
+    const std::vector<std::string> paths = {
+        "C:\\Kit\\a.exe",
+        "C:\\Kit\\docs\\a.txt",
+        "C:\\Kit\\Samples\\WIN32\\Irq\\irq.c",
+        "c:\\kit\\DOCS\\b.txt",          // the same folder in other letter case
+        "C:\\Kit\\Samples\\DOS\\d.bat",
+        "C:\\WINDOWS\\system32\\k.dll",  // outside the target
+        "C:\\Kitten\\x.txt",             // a folder that only starts like it
+        "C:\\Kit\\..\\Other\\x.txt",     // a part that climbs out
+        "C:\\Kit\\a\\\\b.txt",           // an empty part
+        "C:\\Kit\\",                     // no file
+        "",
+    };
+    EXPECT_EQ(Join(PackageFolders("C:\\Kit\\", paths)),
+              "[C:\\Kit\\Samples\\WIN32\\Irq\\][C:\\Kit\\Samples\\WIN32\\][C:\\Kit\\Samples\\DOS\\]"
+              "[C:\\Kit\\docs\\][C:\\Kit\\Samples\\][C:\\Kit\\]");
+    EXPECT_EQ(Join(PackageFolders("C:\\Kit", {"C:\\Kit\\a\\b.txt"})), "[C:\\Kit\\a\\][C:\\Kit\\]")
+        << "a target without its backslash";
+    EXPECT_EQ(Join(PackageFolders("C:\\Kit\\", {})), "[C:\\Kit\\]") << "the target is tried even without files";
+}
+
 TEST(FolderGuard, StartMenuFolderMustBeAbsoluteAndNamedVendorBlankPackage) {
     struct Case { const char* start; const char* vendor; const char* package; bool removed; };
     const Case cases[] = {
