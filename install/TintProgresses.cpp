@@ -133,7 +133,7 @@ int TTintProgress::FilledColumns() const noexcept {
 }
 
 void TTintProgress::PaintIfChanged() {
-    if (m_paintedColumns != FilledColumns()) PaintNow();
+    if (m_paintedColumns != FilledColumns()) Repaint();
 }
 
 std::string TTintProgress::InspectExtra() const {

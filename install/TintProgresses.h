@@ -1,8 +1,8 @@
 // TTintProgress: the installer's windowless progress bar. A sunken frame of
 // one-pixel bevels around a bar filled from the left in proportion to
 // Position, each row in its own colour from a five-stop vertical gradient
-// derived from Tint. Paint is public and PaintNow draws at once, because the
-// copy loop that drives it does not let the message loop run.
+// derived from Tint. Paint is public and PaintIfChanged draws at once,
+// because the copy loop that drives it does not let the message loop run.
 #pragma once
 
 #include <array>
@@ -46,7 +46,10 @@ public:
     void Paint() override;
     // Draws at once only when the filled part would look different from the
     // last drawing: the copy loop calls it after every file, and thousands
-    // of identical repaints would cost more than the files themselves.
+    // of identical repaints would cost more than the files themselves. It
+    // draws through the parent's own painting (WM_PAINT, sent at once), not
+    // a DC of its own: Wine puts a window's drawing on the screen when such
+    // painting ends or when the program waits, and the copy loop never waits.
     void PaintIfChanged();
     std::string InspectExtra() const override;
 

@@ -233,6 +233,12 @@ TEST(TintProgress, PaintIfChangedDrawsOnlyWhenTheFillMoves) {
         bar.SetPosition(pos);
         bar.PaintIfChanged();
         if (pos % 10 == 0) ++expected;  // one more column every 10 steps
+        // Drawn through the form's own painting, which validates what it
+        // drew: Wine puts a drawing on the screen when such painting ends,
+        // while the copy loop never lets the message loop run.
+        if (pos % 100 == 0) {
+            EXPECT_FALSE(GetUpdateRect(form.Handle(), nullptr, FALSE)) << "position " << pos;
+        }
     }
     EXPECT_EQ(bar.paints, expected);
     bar.SetParent(nullptr);
