@@ -207,6 +207,37 @@ TEST_F(InstallRecords, RemovalTakesOnlyThePackagesFoldersAndLeavesAnotherProgram
     EXPECT_TRUE(InstalledValues().empty());
 }
 
+// The window draws its bar at most every 100 ms while records go by, so the
+// run tells it when a long write comes next, with every record before it
+// done: the bar can show them before the write, not only after it.
+TEST_F(InstallRecords, ALongWriteIsAnnouncedWithEveryRecordBeforeItDone) {
+    const std::string target = Folder("long");
+    const std::vector<File> files = {{"a.txt", "a"},
+                                     {"b.txt", "b"},
+                                     {"big.bin", std::string(kLongWriteBytes, 'b')},
+                                     {"c.txt", "c"},
+                                     {"almost.bin", std::string(kLongWriteBytes - 1, 'x')},
+                                     {"big2.bin", std::string(kLongWriteBytes + 1, 'B')}};
+    TInstallState s = State("LONG", files);
+    std::vector<std::string> events;
+    size_t done = 0;
+    TInstallProgress progress;
+    progress.fileDone = [&](int32_t number) {
+        events.push_back("done " + std::to_string(number));
+        done = size_t(number);
+    };
+    progress.longWriteNext = [&] {
+        events.push_back("long next");
+        const File& next = files.at(done);
+        EXPECT_FALSE(Exists(target + next.name)) << next.name << " was written before it was announced";
+    };
+    (void)InstallPackage(s, target, progress);
+    const std::vector<std::string> want = {"done 1", "done 2", "long next", "done 3", "done 4",
+                                           "done 5", "long next", "done 6"};
+    EXPECT_EQ(events, want);
+    EXPECT_EQ(FileText(target + "big2.bin").size(), kLongWriteBytes + 1);
+}
+
 TEST_F(InstallRecords, APackageWithoutFilesKeepsItsStartEntryWhenANeighbourIsRemoved) {
     const std::string target = Folder("start");
     (void)Install("PKS", target, {});

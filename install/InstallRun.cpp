@@ -122,6 +122,7 @@ TInstallOutcome InstallPackage(TInstallState& state, const std::string& targetCa
                     madeFolder = folder;
                 }
             }
+            if (record.data.size() >= kLongWriteBytes && progress.longWriteNext) progress.longWriteNext();
             try {
                 SaveDataToFile(record.data, *dest);
             } catch (const Exception&) {

@@ -40,10 +40,17 @@ void SaveDataToFile(std::string_view data, const std::string& fileName);
 [[nodiscard]] TRegionalFormats UserRegionalFormats();
 [[nodiscard]] TLocalTime LocalTimeNow();
 
+// A record at least this long takes about the bar's paint interval or more
+// to write on a common disk.
+inline constexpr size_t kLongWriteBytes = size_t{8} << 20;
+
 // What the run tells its window.
 struct TInstallProgress {
     std::function<void(int32_t done)> fileDone;  // record `done` (1-based) was handled, written or not
-    std::function<void()> filesCopied;           // every record is done; the links come next
+    // The next write is kLongWriteBytes or more, and every record before it is
+    // done: the window's last chance to show them before the write.
+    std::function<void()> longWriteNext;
+    std::function<void()> filesCopied;  // every record is done; the links come next
 };
 
 struct TInstallOutcome {

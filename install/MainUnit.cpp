@@ -151,17 +151,27 @@ void TMainForm::InstallButtonClick(TObject*) {
         GoPanel->Repaint();
 
         // 5 - 13. The run; no message is handled until it ends, so the bar
-        // is drawn here: at most every kBarPaintInterval and after the last
-        // record, since under Wine one paint costs as much as writing dozens
-        // of small files.
+        // is drawn here: at most every kBarPaintInterval while records go by,
+        // since under Wine one paint costs as much as writing dozens of small
+        // files; after the last record; and before a long write, which would
+        // otherwise leave the records done just before it unshown throughout.
         TInstallProgress progress;
         DWORD lastPaint = GetTickCount();
-        const int32_t last = State.FileCount;
-        progress.fileDone = [&bar, &lastPaint, last](int32_t done) {
-            bar->SetPosition(done);
-            if (done != last && GetTickCount() - lastPaint < kBarPaintInterval) return;
+        const auto paint = [&bar, &lastPaint] {
             bar->PaintIfChanged();
             lastPaint = GetTickCount();
+        };
+        const int32_t last = State.FileCount;
+        progress.fileDone = [&bar, &lastPaint, &paint, last](int32_t done) {
+            bar->SetPosition(done);
+            if (done == last || GetTickCount() - lastPaint >= kBarPaintInterval) paint();
+        };
+        progress.longWriteNext = [&paint] {
+            paint();
+            // The screen shows nothing new until the write ends, so what was
+            // drawn goes there now: a wait of no time handles no message, but
+            // Wine puts a window's drawing on the screen when its program waits.
+            (void)MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT);
         };
         progress.filesCopied = [this] {
             HeadLabel->SetCaption("All files copied,\r\ncreating Start menu links...");
