@@ -231,6 +231,9 @@ void ValidateRecordName(TLocMode locMode, std::string_view name) {
         if (static_cast<unsigned char>(c) < 0x20) refuse("it contains a control character.");
         if (c == ':') refuse("a \":\" names a drive or a stream, outside the destination folder.");
         if (c == '/') refuse("it contains \"/\"; parts are separated by \"\\\".");
+        // The install log keeps "destination,stamp" and the uninstaller takes
+        // the path up to the first comma: it would delete the shorter path.
+        if (c == ',') refuse("it contains a comma, which the install log cannot hold in a destination.");
     }
     if (name.front() == '\\') refuse("it starts with \"\\\", outside the destination folder.");
     if (name.back() == '\\') refuse("it ends in \"\\\" and names no file.");

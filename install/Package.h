@@ -168,7 +168,8 @@ void ValidatePackageRecords(TMemoryStream& body, const PackageHeader& header);
 // no file can have: empty, a drive or stream (":"), a leading "\" or "/",
 // any "/", a part that is empty or only dots and spaces (Windows drops
 // trailing dots and spaces, so "..." or ". ." mean ".."), a trailing "\",
-// a control character, or a subfolder for any mode but lmTarget.
+// a control character, a comma (the install log would cut the destination
+// there), or a subfolder for any mode but lmTarget.
 void ValidateRecordName(TLocMode locMode, std::string_view name);
 
 // The one maker of PackageError for corrupt or unsafe package contents.

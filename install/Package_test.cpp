@@ -312,6 +312,19 @@ TEST(RecordNames, NamesThatCouldLeaveTheirFolderAreRefused) {
     }
 }
 
+TEST(RecordNames, NamesWhoseDestinationTheInstallLogCannotHoldAreRefused) {
+    for (const char* name : {"a,b.txt", "sub,1\\x.txt", ","}) {
+        try {
+            ValidateRecordName(lmTarget, name);
+            ADD_FAILURE() << "accepted: " << name;
+        } catch (const PackageError& e) {
+            EXPECT_EQ(e.Message(), "The file name \"" + std::string(name) +
+                                       "\" is refused: it contains a comma, which the install log cannot hold in a "
+                                       "destination.");
+        }
+    }
+}
+
 Bytes Record(uint8_t mode, std::string_view name, std::string_view source) {
     return std::move(Bytes().Str(Name(mode, name)).Str("data").Str(source).Int(0));
 }

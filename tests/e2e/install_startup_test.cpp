@@ -194,6 +194,9 @@ std::vector<LoadErrorCase> LoadErrorCases() {
         {lmTarget, "x.txt", "[x]", "File record 2 has the source path \"[x]\", which the install log cannot hold."},
         {lmTarget, "..\\x", "s\\x",
          "The file name \"..\\x\" is refused: the part \"..\" leaves the destination folder."},
+        {lmTarget, "a,b.txt", "s\\x",
+         "The file name \"a,b.txt\" is refused: it contains a comma, which the install log cannot hold in a "
+         "destination."},
         {lmSystem, "sub\\x.dll", "s\\x.dll",
          "The file name \"sub\\x.dll\" is refused: only files for the target folder may have subfolders (location "
          "mode 2)."},
