@@ -15,6 +15,22 @@ namespace {
 constexpr char kObjectProp[] = "ClassLib.Object";
 thread_local TWinControl* t_creating = nullptr;
 
+// The windows the pointer is over as they were last told (CM_MOUSEENTER
+// sent, CM_MOUSELEAVE not yet), on this thread, and the timer that looks for
+// the pointer while there are any.
+thread_local std::vector<TWinControl*> t_entered;
+thread_local UINT_PTR t_pointerTimer = 0;
+thread_local bool t_checkingPointer = false;
+constexpr UINT kPointerCheckMs = 40;
+
+void CALLBACK PointerTimerProc(HWND, UINT, UINT_PTR, DWORD) noexcept {
+    try {
+        TWinControl::CheckPointer();
+    } catch (...) {
+        if (Application) Application->HandleException(nullptr);
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -351,6 +367,7 @@ TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 
 TWinControl::~TWinControl() {
     Destroying();
+    ForgetPointer();
     // Children are un-parented, not freed: their owner frees them later.
     for (TControl* c : m_controls) c->m_parent = nullptr;
     m_controls.clear();
@@ -477,6 +494,7 @@ void TWinControl::DestroyHandle() {
     for (TControl* c : m_controls)
         if (auto* w = dynamic_cast<TWinControl*>(c)) w->DestroyHandle();
     HWND h = m_handle;
+    ForgetPointer();
     RemovePropA(h, kObjectProp);
     SetWindowLongPtrA(h, GWLP_WNDPROC, LONG_PTR(m_defWndProc ? m_defWndProc : DefWindowProcA));
     m_handle = nullptr;
@@ -498,12 +516,14 @@ LRESULT CALLBACK TWinControl::Thunk(HWND h, UINT msg, WPARAM wp, LPARAM lp) noex
         if (msg == WM_NCDESTROY) {
             RemovePropA(h, kObjectProp);
             self->m_handle = nullptr;
+            self->ForgetPointer();
         }
         return r;
     } catch (...) {
         if (msg == WM_NCDESTROY) {
             RemovePropA(h, kObjectProp);
             self->m_handle = nullptr;
+            self->ForgetPointer();
         }
         if (Application) Application->HandleException(self);
         return 0;
@@ -584,21 +604,10 @@ LRESULT TWinControl::DefaultHandler(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MOUSEMOVE:
         RouteMouse(msg, wp, lp);
         break;
-    case WM_MOUSELEAVE:
-        if (PointerInClient()) {
-            // Wine tracks one window per thread: asking for another window's
-            // leave ends this one's with a leave although the pointer is
-            // still here. Ask again, or its real leave would go unheard.
-            TrackMouseLeave();
-            return 0;
-        }
-        // The pointer left the client area: into a child window, onto the
-        // frame, or into another program's window.
-        UpdateMouseControl(nullptr);
-        if (m_mouseInside) {
-            m_mouseInside = false;
-            Perform(CM_MOUSELEAVE, 0, LPARAM(this));
-        }
+    case WM_NCMOUSEMOVE:
+        // Over the caption or the frame the pointer is still over this
+        // window; it may have come from another one.
+        CheckPointer();
         break;
     default:
         break;
@@ -610,53 +619,96 @@ void TWinControl::UpdateMouseControl(TControl* c) {
     if (c == m_mouseControl) return;
     if (m_mouseControl) m_mouseControl->Perform(CM_MOUSELEAVE, 0, LPARAM(m_mouseControl));
     m_mouseControl = c;
-    if (c) {
-        c->Perform(CM_MOUSEENTER, 0, LPARAM(c));
-        TrackMouseLeave();
+    if (c) c->Perform(CM_MOUSEENTER, 0, LPARAM(c));
+}
+
+TWinControl* TWinControl::WindowAt(POINT screen) {
+    // A predefined control may be made of windows of its own (a combo box
+    // holds an edit): the pointer over them is over the control.
+    for (HWND h = WindowFromPoint(screen); h; h = GetParent(h)) {
+        if (GetWindowThreadProcessId(h, nullptr) != GetCurrentThreadId()) return nullptr;
+        if (TWinControl* w = FromHandle(h)) {
+            // A window that takes no input (its form waits for a modal box)
+            // is not entered.
+            if (!IsWindowEnabled(h) || !IsWindowEnabled(GetAncestor(h, GA_ROOT))) return nullptr;
+            return w;
+        }
+        if (!(GetWindowLongA(h, GWL_STYLE) & WS_CHILD)) return nullptr;
+    }
+    return nullptr;
+}
+
+void TWinControl::PointerEntered() {
+    if (m_mouseInside || !m_handle) return;
+    m_mouseInside = true;
+    t_entered.push_back(this);
+    // Nothing tells a program that the pointer went on into another
+    // program's window: while it is over one of ours, it is looked for.
+    if (!t_pointerTimer) t_pointerTimer = SetTimer(nullptr, 0, kPointerCheckMs, PointerTimerProc);
+    Perform(CM_MOUSEENTER, 0, LPARAM(this));
+}
+
+void TWinControl::PointerLeft() {
+    UpdateMouseControl(nullptr);
+    if (!m_mouseInside) return;
+    ForgetPointer();
+    Perform(CM_MOUSELEAVE, 0, LPARAM(this));
+}
+
+void TWinControl::ForgetPointer() noexcept {
+    m_mouseInside = false;
+    std::erase(t_entered, this);
+    if (t_entered.empty() && t_pointerTimer) {
+        KillTimer(nullptr, t_pointerTimer);
+        t_pointerTimer = 0;
     }
 }
 
-bool TWinControl::PointerInClient() const {
-    POINT pointer;
-    if (!m_handle || !GetCursorPos(&pointer) || WindowFromPoint(pointer) != m_handle) return false;
+void TWinControl::CheckPointer() {
+    // A handler below that runs the message loop finds the check under way.
+    if (t_checkingPointer) return;
+    t_checkingPointer = true;
+    struct Done {
+        ~Done() { t_checkingPointer = false; }
+    } done;
+    POINT p;
+    const bool known = GetCursorPos(&p) != 0;
+    // Leaves first: a control hears that it was left before the next one
+    // hears that it was entered. A leave may show, hide or free windows, so
+    // each window is judged afresh and one that is gone is skipped.
+    const std::vector<TWinControl*> entered = t_entered;
+    for (TWinControl* w : entered) {
+        if (std::find(t_entered.begin(), t_entered.end(), w) == t_entered.end()) continue;
+        if (known && WindowAt(p) == w) continue;
+        w->PointerLeft();
+    }
+    if (!known) return;
+    TWinControl* under = WindowAt(p);
+    if (!under) return;
+    under->PointerEntered();
+    if (std::find(t_entered.begin(), t_entered.end(), under) == t_entered.end()) return;  // gone meanwhile
+    // The windowless child there; none over the caption or the frame.
+    TControl* child = nullptr;
     RECT client;
-    return ScreenToClient(m_handle, &pointer) && GetClientRect(m_handle, &client) && PtInRect(&client, pointer);
-}
-
-void TWinControl::TrackMouseLeave() {
-    TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, m_handle, 0};
-    TrackMouseEvent(&tme);
-    // Windows reports the leave at once when the pointer is no longer over
-    // the window; Wine then tracks nothing. A move handled late, after the
-    // pointer has gone on, would otherwise leave the window entered for good.
-    POINT pointer;
-    if (!GetCursorPos(&pointer)) return;
-    HWND under = WindowFromPoint(pointer);
-    if (under == m_handle) return;
-    PostMessageA(m_handle, WM_MOUSELEAVE, 0, 0);
-    // Under Wine a window just shown or hidden is not yet where the X server
-    // has it, and the move went to the window the server saw there. Pass it
-    // on, so that the window under the pointer hears it arrive (not while
-    // the mouse is captured: that move belongs to the capturing window).
-    if (under && !GetCapture() && GetWindowThreadProcessId(under, nullptr) == GetCurrentThreadId() &&
-        ScreenToClient(under, &pointer))
-        PostMessageA(under, WM_MOUSEMOVE, 0, MAKELPARAM(pointer.x, pointer.y));
+    if (ScreenToClient(under->m_handle, &p) && GetClientRect(under->m_handle, &client) && PtInRect(&client, p))
+        child = under->ControlAtPos(p);
+    under->UpdateMouseControl(child);
 }
 
 void TWinControl::RouteMouse(UINT msg, WPARAM wp, LPARAM lp) {
     POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
     if (msg == WM_MOUSEMOVE) {
-        // Windows says when the pointer leaves again, wherever it goes. Asked
-        // at every move, so that a leave lost while the window was hidden
-        // cannot leave the window deaf to the next one.
-        TrackMouseLeave();
-        if (!m_mouseInside) {
-            m_mouseInside = true;
-            Perform(CM_MOUSEENTER, 0, LPARAM(this));
-        }
+        // The pointer itself says which window and which windowless child it
+        // is over: under Wine a move can reach a window just shown or hidden
+        // with a point the X server measured for another. A move that comes
+        // late, after the pointer has gone on, still enters its window (not
+        // when the mouse is captured and the move lies outside); the next
+        // check tells it that it was left.
+        CheckPointer();
+        RECT client;
+        if (!m_mouseInside && GetClientRect(m_handle, &client) && PtInRect(&client, p)) PointerEntered();
     }
     TControl* target = m_captureControl ? m_captureControl : ControlAtPos(p);
-    if (msg == WM_MOUSEMOVE) UpdateMouseControl(ControlAtPos(p));
     unsigned shift = unsigned(wp);
     if (!target) {
         if (m_defWndProc == DefWindowProcA) {

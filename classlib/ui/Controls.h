@@ -298,6 +298,13 @@ public:
     // The windowless child under the mouse, told CM_MOUSEENTER/CM_MOUSELEAVE.
     TControl* MouseControl() const noexcept { return m_mouseControl; }
 
+    // Follows the pointer: every window it has left, caption and frame
+    // included, hears CM_MOUSELEAVE, and the window under it (with its
+    // windowless child there) CM_MOUSEENTER. Runs at every pointer move over
+    // a window of ours, and on a short timer while the pointer is over one,
+    // so that leaving into another program's window is heard too.
+    static void CheckPointer();
+
 protected:
     virtual void CreateParams(TCreateParams& params);
     virtual void CreateHandle();
@@ -344,7 +351,7 @@ protected:
     HBRUSH m_brush = nullptr;  // background brush for reflected colours
     TControl* m_mouseControl = nullptr;
     TControl* m_captureControl = nullptr;
-    bool m_mouseInside = false;  // the pointer is over the client area (CM_MOUSEENTER sent)
+    bool m_mouseInside = false;  // the pointer is over the window (CM_MOUSEENTER sent)
     bool m_doubleBuffered = false;
     // The off-screen buffer of a double-buffered control, kept while its
     // size stays.
@@ -356,10 +363,14 @@ private:
     static void RegisterWindowClass(const TCreateParams& params);
     void RouteMouse(UINT msg, WPARAM wp, LPARAM lp);
     void UpdateMouseControl(TControl* c);
-    // Asks for WM_MOUSELEAVE, posting it at once when the pointer has already gone.
-    void TrackMouseLeave();
-    // The pointer is over this window's client area, no other window above it.
-    bool PointerInClient() const;
+    // The window of this thread under the screen point (the nearest of ours
+    // above a predefined control's own child); none over another program's
+    // window or a disabled one.
+    static TWinControl* WindowAt(POINT screen);
+    void PointerEntered();
+    void PointerLeft();
+    // Forgets the window without telling it (it is going).
+    void ForgetPointer() noexcept;
 };
 
 // A windowed control that paints itself on a canvas.

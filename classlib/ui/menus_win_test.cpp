@@ -11,6 +11,7 @@
 #include "ui/testdata/ApplicationTest.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -382,6 +383,72 @@ TEST_F(MenusTest, ALateMoveOfAnotherWindowDoesNotEndTheLeaveOfTheWindowUnderTheP
     SetCursorPos(5, GetSystemMetrics(SM_CYSCREEN) - 5);
     ASSERT_TRUE(PumpUntil([&] { return second.seen.size() >= 2; })) << "the real leave went unheard";
     EXPECT_EQ(second.seen, (std::vector<std::string>{"enter:Second", "leave:Second"}));
+}
+
+// Walks the real pointer from where it is to the screen point a few pixels a
+// step, as a hand moves, letting the program see each step.
+void WalkPointer(POINT to) {
+    POINT at;
+    ASSERT_TRUE(GetCursorPos(&at));
+    const int steps = std::max(1, int(std::max(std::abs(to.x - at.x), std::abs(to.y - at.y))) / 3);
+    for (int i = 1; i <= steps; ++i) {
+        SetCursorPos(int(at.x + (to.x - at.x) * i / steps), int(at.y + (to.y - at.y) * i / steps));
+        Sleep(5);
+        Application->ProcessMessages();
+    }
+}
+
+TEST_F(MenusTest, TheCaptionAndFrameAreTheWindowsAndLeavingAcrossThemIsALeave) {
+    // A panel fills the client area, as controls fill a dialog: inside, the
+    // pointer is always over a child, and only the caption and the frame are
+    // the window's own.
+    TRecordingForm form;
+    form.SetName("Framed");
+    form.SetBounds(200, 150, 300, 200);
+    auto* pad = new TPanel(&form);
+    pad->SetName("Pad");
+    pad->SetAlign(alClient);
+    pad->SetParent(&form);
+    form.Show();
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(form.Handle()); }));
+    RECT outer, client;
+    GetWindowRect(form.Handle(), &outer);
+    GetClientRect(form.Handle(), &client);
+    MapWindowPoints(form.Handle(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+    ASSERT_GT(client.left - outer.left, 1) << "no side frame to cross";
+    ASSERT_GT(outer.bottom - client.bottom, 1) << "no bottom frame to cross";
+    const int midX = (client.left + client.right) / 2, midY = (client.top + client.bottom) / 2;
+    struct Route {
+        const char* across;
+        POINT inside;   // over the panel, near the edge
+        POINT on;       // a point of the caption or frame
+        POINT outside;  // beyond it, over no window of the program
+    };
+    const Route routes[] = {
+        {"caption", {midX, client.top + 12}, {midX, (outer.top + client.top) / 2}, {midX, outer.top - 20}},
+        {"left frame", {client.left + 12, midY}, {(outer.left + client.left) / 2, midY}, {outer.left - 20, midY}},
+        {"bottom frame", {midX, client.bottom - 12}, {midX, (client.bottom + outer.bottom) / 2}, {midX, outer.bottom + 20}},
+    };
+    auto last = [&] { return form.seen.empty() ? std::string() : form.seen.back(); };
+    SetCursorPos(outer.left - 20, midY);
+    for (const Route& r : routes) {
+        SCOPED_TRACE(r.across);
+        WalkPointer(r.inside);
+        ASSERT_TRUE(PumpUntil([&] { return last() == "enter:Pad"; })) << "the panel was never entered";
+        // Onto the caption or frame: the window itself is under the pointer.
+        WalkPointer(r.on);
+        EXPECT_TRUE(PumpUntil([&] { return last() == "enter:Framed"; }, 1000)) << "last heard: " << last();
+        WalkPointer(r.inside);
+        EXPECT_TRUE(PumpUntil([&] { return last() == "enter:Pad"; }, 1000)) << "last heard: " << last();
+        // Out across it: the window hears that it was left, once.
+        WalkPointer(r.on);
+        PumpUntil([] { return false; }, 150);
+        form.seen.clear();
+        WalkPointer(r.outside);
+        EXPECT_TRUE(PumpUntil([&] { return !form.seen.empty(); })) << "left across the " << r.across << ", never heard";
+        PumpUntil([] { return false; }, 100);
+        EXPECT_EQ(form.seen, std::vector<std::string>{"leave:Framed"});
+    }
 }
 
 TEST_F(MenusTest, AnIdleHandlerMaySetOrClearTheIdleEventFromInside) {
