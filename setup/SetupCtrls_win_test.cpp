@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -311,6 +312,86 @@ TEST_F(SetupCtrlsTest, RealMouseMessagesReachTheJumperAndSkipADisabledOne) {
     SendMessageA(panel, WM_LBUTTONUP, 0, at);
     EXPECT_TRUE(j.Closed());
     EXPECT_EQ(form->log, (std::vector<std::string>{"change Jumper1", "click Jumper1 closed"}));
+}
+
+// Lets the program's own loop run until the condition holds or the bound passes.
+bool PumpUntil(const std::function<bool()>& condition, DWORD ms = 4000) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        Application->ProcessMessages();
+        if (condition()) return true;
+        if (GetTickCount() - start > ms) return false;
+        Sleep(10);
+    }
+}
+
+// A real double-click of the left button at the centre of the control: two
+// presses and releases well inside the double-click time.
+void DoubleClickOn(const TControl* c) {
+    POINT p{c->Left() + c->Width() / 2, c->Top() + c->Height() / 2};
+    ClientToScreen(c->Parent()->WindowHandle(), &p);
+    SetCursorPos(p.x, p.y);
+    PumpUntil([] { return false; }, 150);
+    INPUT in[4] = {};
+    const DWORD flags[4] = {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
+    for (int i = 0; i < 4; ++i) {
+        in[i].type = INPUT_MOUSE;
+        in[i].mi.dwFlags = flags[i];
+    }
+    ASSERT_EQ(SendInput(4, in, sizeof(INPUT)), 4u);
+}
+
+TEST_F(SetupCtrlsTest, ADoubleClickIsOneClickAndOneDoubleClick) {
+    // A hot spot beside the jumper on the board picture (it opens its popup
+    // below the picture, away from the jumpers), and a push button, which
+    // keeps the system's own behaviour: two clicks.
+    auto* spot = new TBoardHighlight(form.get());
+    spot->SetName("Spot");
+    spot->SetTitle("&Spot");
+    spot->SetBounds(300, 40, 65, 65);
+    spot->SetParent(form->BoardImage1);
+    auto* button = new TButton(form.get());
+    button->SetName("PushButton");
+    button->SetBounds(600, 400, 75, 25);
+    button->SetParent(form.get());
+    form->RadioPanel1->Show();
+    form->Show();
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(form->Handle()) && spot->FirstPaintDone(); }));
+    auto jumpers = [&] {
+        std::string s;
+        for (TTwoJumper* j : {form->Jumper1, form->Jumper2, form->Jumper3}) s += j->Closed() ? '1' : '0';
+        return s;
+    };
+    struct Case {
+        const char* what;
+        TControl* control;
+        std::function<std::string()> state;
+        std::string before, after;
+        std::vector<std::string> log;  // the radio panel's changes
+        int clicks, doubles;
+    };
+    const Case cases[] = {
+        {"jumper", form->BoardJumper, [&] { return std::string(form->BoardJumper->Closed() ? "closed" : "open"); },
+         "open", "closed", {}, 1, 1},
+        {"jumper in a radio panel", form->Jumper1, jumpers, "010", "100", {"change Jumper1"}, 1, 1},
+        {"hot spot", spot, [&] { return std::string(spot->Pinned() ? "pinned" : "loose"); }, "loose", "pinned", {}, 1, 1},
+        {"push button", button, [] { return std::string(); }, "", "", {}, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int clicks = 0, doubles = 0;
+        c.control->OnClick = [&](TObject*) { ++clicks; };
+        c.control->OnDblClick = [&](TObject*) { ++doubles; };
+        form->log.clear();
+        EXPECT_EQ(c.state(), c.before);
+        DoubleClickOn(c.control);
+        EXPECT_TRUE(PumpUntil([&] { return clicks + doubles >= 2; })) << "clicks: " << clicks;
+        PumpUntil([] { return false; }, 300);  // anything more would have come by now
+        EXPECT_EQ(clicks, c.clicks);
+        EXPECT_EQ(doubles, c.doubles);
+        EXPECT_EQ(c.state(), c.after);
+        EXPECT_EQ(form->log, c.log);
+    }
 }
 
 TEST_F(SetupCtrlsTest, SelectJumperEdgeCases) {

@@ -212,6 +212,10 @@ void TControl::Click() {
     CallEvent(OnClick, this);
 }
 
+void TControl::DblClick() {
+    CallEvent(OnDblClick, this);
+}
+
 void TControl::Invalidate() {
     if (!m_parent || !m_parent->HandleAllocated() || !m_visible) return;
     RECT r = BoundsRect();
@@ -240,12 +244,24 @@ void TControl::MouseMove(unsigned shift, int x, int y) {
     CallEvent(OnMouseMove, this, shift, x, y);
 }
 
+void TControl::DoubleClickPress(unsigned shift, int x, int y) {
+    if (!(m_controlStyle & csDoubleClicks)) {
+        MouseDown(mbLeft, shift, x, y);
+        return;
+    }
+    // The first press and release were the click; this press is the
+    // double-click, and its release clicks nothing.
+    DblClick();
+    MouseDown(mbLeft, shift, x, y);
+    m_mouseDown = false;
+}
+
 LRESULT TControl::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
     const unsigned shift = unsigned(wp);
     switch (msg) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: MouseDown(mbLeft, shift, x, y); break;
+    case WM_LBUTTONDOWN: MouseDown(mbLeft, shift, x, y); break;
+    case WM_LBUTTONDBLCLK: DoubleClickPress(shift, x, y); break;
     case WM_LBUTTONUP: MouseUp(mbLeft, shift, x, y); break;
     case WM_RBUTTONDOWN: MouseDown(mbRight, shift, x, y); break;
     case WM_RBUTTONUP: MouseUp(mbRight, shift, x, y); break;
@@ -714,6 +730,7 @@ void TWinControl::RouteMouse(UINT msg, WPARAM wp, LPARAM lp) {
         if (m_defWndProc == DefWindowProcA) {
             switch (msg) {
             case WM_LBUTTONDOWN: MouseDown(mbLeft, shift, p.x, p.y); break;
+            case WM_LBUTTONDBLCLK: DoubleClickPress(shift, p.x, p.y); break;
             case WM_LBUTTONUP: MouseUp(mbLeft, shift, p.x, p.y); break;
             case WM_RBUTTONDOWN: MouseDown(mbRight, shift, p.x, p.y); break;
             case WM_RBUTTONUP: MouseUp(mbRight, shift, p.x, p.y); break;
@@ -729,7 +746,8 @@ void TWinControl::RouteMouse(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDBLCLK:
         m_captureControl = target;
         SetCapture(m_handle);
-        target->MouseDown(mbLeft, shift, x, y);
+        if (msg == WM_LBUTTONDOWN) target->MouseDown(mbLeft, shift, x, y);
+        else target->DoubleClickPress(shift, x, y);
         break;
     case WM_LBUTTONUP:
         m_captureControl = nullptr;

@@ -54,6 +54,9 @@ enum TControlStyleFlag : unsigned {
     csOpaque = 1u << 2,
     // The control can be drawn into a copy of itself (kept for form designers).
     csReplicatable = 1u << 3,
+    // A double-click is one click and then DblClick; without the flag its
+    // second press is one more press (and a second click).
+    csDoubleClicks = 1u << 4,
 };
 using TControlStyle = unsigned;  // bit per TControlStyleFlag
 
@@ -128,10 +131,12 @@ public:
     void SetHint(std::string_view h) { m_hint = std::string(h); }
 
     TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
     TMouseEvent OnMouseDown;
     TMouseEvent OnMouseUp;
     TMouseMoveEvent OnMouseMove;
     virtual void Click();
+    virtual void DblClick();
 
     virtual void Invalidate();
     virtual void Repaint();
@@ -141,6 +146,8 @@ public:
     virtual void MouseDown(TMouseButton button, unsigned shift, int x, int y);
     virtual void MouseUp(TMouseButton button, unsigned shift, int x, int y);
     virtual void MouseMove(unsigned shift, int x, int y);
+    // The second press of a double-click (WM_LBUTTONDBLCLK).
+    void DoubleClickPress(unsigned shift, int x, int y);
     // Delivers a message into the control's own message handling (WndProc)
     // at once, not through the queue; windowed or not.
     LRESULT Perform(UINT msg, WPARAM wp, LPARAM lp) { return WndProc(msg, wp, lp); }
@@ -199,7 +206,7 @@ protected:
     TFont m_font;
     bool m_inheriting = false;  // copying the parent's font or colour
     bool m_mouseDown = false;
-    TControlStyle m_controlStyle = csSetCaption;
+    TControlStyle m_controlStyle = csSetCaption | csDoubleClicks;
 
     // Where the control stood relative to its parent's client size when its
     // anchors were last measured.
