@@ -62,7 +62,9 @@ public:
     virtual void Assign(const TStrings& source);
     void AddStrings(const TStrings& source);
     void AddStrings(const std::vector<std::string>& source);
-    std::vector<std::string> ToVector() const;
+    // Every string, in order; a list that must read its strings from
+    // elsewhere reads them once.
+    virtual std::vector<std::string> ToVector() const;
     bool Equals(const TStrings& other) const;
 
 protected:

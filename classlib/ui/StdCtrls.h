@@ -170,9 +170,16 @@ protected:
     // Rebuilds the window for a style that only creation can change.
     void RecreateWnd();
 
+    void TextChanged() override;
+
     int m_maxLength = 0;
     bool m_readOnly = false;
     int m_selStart = 0, m_selLength = 0;  // while there is no window
+    // Changes whenever the text does, however it was changed.
+    unsigned m_textVersion = 0;
+    // The program is putting text in itself: the window's report of the
+    // change is not news.
+    bool m_inserting = false;
 };
 
 class TEdit : public TCustomEdit {
@@ -188,6 +195,12 @@ class TCustomMemo;
 // The lines of a memo: read from and written to the memo's text, so what the
 // user typed is what the program reads. A line break at the very end of the
 // text makes no extra line, as in any TStrings.
+//
+// A line added at the end goes in with the window's own insert and costs what
+// that line costs, however long the text already is; while the lines are
+// being updated (BeginUpdate), the lines added wait and go in together at the
+// last EndUpdate. The count of lines is kept between changes of the text.
+// Changes anywhere else write the whole text again.
 class TMemoLines : public TStrings {
 public:
     explicit TMemoLines(TCustomMemo* memo) : m_memo(memo) {}
@@ -196,12 +209,15 @@ public:
     std::string Get(int index) const override;
     void Put(int index, std::string_view s) override;
     void Insert(int index, std::string_view s) override;
+    int Add(std::string_view s) override;
     void Delete(int index) override;
     void Clear() override;
+    std::string Text() const override;
     // The memo's text becomes exactly this.
     void SetText(std::string_view text) override;
     // One change of the window's text, not one per line.
     void Assign(const TStrings& source) override;
+    std::vector<std::string> ToVector() const override { return Split(); }
 
 protected:
     void SetUpdateState(bool updating) override;
@@ -209,7 +225,11 @@ protected:
 private:
     std::vector<std::string> Split() const;
     void Store(const std::vector<std::string>& lines);
+    void Append(std::string_view s);
     TCustomMemo* m_memo;
+    // The number of lines as counted at that version of the memo's text.
+    mutable int m_count = -1;
+    mutable unsigned m_countedVersion = 0;
 };
 
 class TCustomMemo : public TCustomEdit {
@@ -230,12 +250,28 @@ public:
 
     std::string InspectExtra() const override;
 
+    void DestroyHandle() override;
+
 protected:
     void CreateParams(TCreateParams& params) override;
+    void TextChanged() override;
+    LRESULT CNCommand(WORD code) override;
 
     TMemoLines m_lines{this};
     TScrollStyle m_scrollBars = ssNone;
     bool m_wordWrap = true;
+
+private:
+    friend class TMemoLines;
+    // Puts text at the end, at once or (while the lines are being updated)
+    // at the last EndUpdate; false when the window did not take it all.
+    bool AppendText(std::string_view text);
+    // Gives the window what was appended meanwhile, with its own insert and
+    // keeping the selection and the scroll position; false when it did not
+    // take it all (its text was then read again).
+    bool FlushAppended();
+    // Appended to the text (m_caption has it) but not yet to the window.
+    std::string m_appended;
 };
 
 class TMemo : public TCustomMemo {

@@ -127,6 +127,14 @@ void TCustomEdit::SelectAll() {
 }
 
 LRESULT TCustomEdit::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_SETTEXT) {
+        // Also a text set from outside: a multi-line edit reports no
+        // EN_CHANGE for it.
+        LRESULT r = TWinControl::WndProc(msg, wp, lp);
+        m_caption = WindowText();
+        ++m_textVersion;
+        return r;
+    }
     if (msg == WM_CHAR) {
         char key = char(wp);
         if (DoKeyPress(this, OnKeyPress, key)) return 0;
@@ -136,11 +144,17 @@ LRESULT TCustomEdit::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT TCustomEdit::CNCommand(WORD code) {
-    if (code == EN_CHANGE) {
+    if (code == EN_CHANGE && !m_inserting) {
         m_caption = WindowText();
+        ++m_textVersion;
         Change();
     }
     return 0;
+}
+
+void TCustomEdit::TextChanged() {
+    ++m_textVersion;
+    TWinControl::TextChanged();
 }
 
 void TCustomEdit::Change() {
@@ -161,7 +175,25 @@ const TPropTable& TCustomEdit::ClassProps() {
 // ---------------------------------------------------------------------------
 // TMemoLines
 
+namespace {
+
+// How many lines the text splits into (CR LF, CR or LF end a line; a break
+// at the very end makes no empty last line), without splitting it.
+int LinesIn(std::string_view text) noexcept {
+    int n = 0;
+    for (size_t i = 0; i < text.size();) {
+        ++n;
+        while (i < text.size() && text[i] != '\r' && text[i] != '\n') ++i;
+        if (i < text.size() && text[i] == '\r') ++i;
+        if (i < text.size() && text[i] == '\n') ++i;
+    }
+    return n;
+}
+
+}  // namespace
+
 std::vector<std::string> TMemoLines::Split() const {
+    m_memo->FlushAppended();
     TStringList parts;
     parts.SetText(m_memo->WindowText());
     return parts.ToVector();
@@ -169,12 +201,28 @@ std::vector<std::string> TMemoLines::Split() const {
 
 void TMemoLines::Store(const std::vector<std::string>& lines) { m_memo->SetText(JoinLines(lines)); }
 
-int TMemoLines::Count() const { return int(Split().size()); }
+int TMemoLines::Count() const {
+    if (m_count < 0 || m_countedVersion != m_memo->m_textVersion) {
+        m_memo->FlushAppended();
+        m_count = LinesIn(m_memo->WindowText());
+        m_countedVersion = m_memo->m_textVersion;
+    }
+    return m_count;
+}
 
 std::string TMemoLines::Get(int index) const {
     std::vector<std::string> lines = Split();
     CheckIndex(index, int(lines.size()));
     return lines[size_t(index)];
+}
+
+std::string TMemoLines::Text() const {
+    std::string out;
+    for (const std::string& line : Split()) {
+        out += line;
+        out += "\r\n";
+    }
+    return out;
 }
 
 void TMemoLines::Put(int index, std::string_view s) {
@@ -185,10 +233,43 @@ void TMemoLines::Put(int index, std::string_view s) {
 }
 
 void TMemoLines::Insert(int index, std::string_view s) {
+    const int count = Count();
+    CheckIndex(index, count + 1);
+    if (index == count) {
+        Append(s);
+        return;
+    }
     std::vector<std::string> lines = Split();
-    CheckIndex(index, int(lines.size()) + 1);
     lines.insert(lines.begin() + index, std::string(s));
     Store(lines);
+}
+
+int TMemoLines::Add(std::string_view s) {
+    const int index = Count();
+    Append(s);
+    return index;
+}
+
+void TMemoLines::Append(std::string_view s) {
+    const std::string& text = m_memo->Text();
+    const bool endsWithCrLf = text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0;
+    if (!text.empty() && !endsWithCrLf && (text.back() == '\r' || text.back() == '\n')) {
+        // A lone CR or LF at the end: the text is written out again with
+        // CR LF, as any other change writes it.
+        std::vector<std::string> lines = Split();
+        lines.emplace_back(s);
+        Store(lines);
+        return;
+    }
+    const int count = Count();
+    std::string piece = text.empty() || endsWithCrLf ? std::string() : std::string("\r\n");
+    piece += s;
+    if (m_memo->AppendText(piece)) {
+        m_count = count + LinesIn(s);
+        m_countedVersion = m_memo->m_textVersion;
+    } else {
+        m_count = -1;
+    }
 }
 
 void TMemoLines::Delete(int index) {
@@ -207,7 +288,8 @@ void TMemoLines::Assign(const TStrings& source) {
 }
 
 void TMemoLines::SetUpdateState(bool updating) {
-    // Many lines added one by one redraw once.
+    // Many lines added one by one go in and redraw once.
+    if (!updating && !m_memo->FlushAppended()) m_count = -1;
     if (HWND h = m_memo->WindowHandle()) {
         SendMessageA(h, WM_SETREDRAW, updating ? FALSE : TRUE, 0);
         if (!updating) InvalidateRect(h, nullptr, TRUE);
@@ -242,6 +324,62 @@ void TCustomMemo::SetWordWrap(bool v) {
     if (v == m_wordWrap) return;
     m_wordWrap = v;
     RecreateWnd();
+}
+
+bool TCustomMemo::AppendText(std::string_view text) {
+    ++m_textVersion;
+    m_caption.append(text);
+    if (!m_handle) return true;
+    m_appended.append(text);
+    // Under Wine every insert into a visible memo with a scroll bar costs
+    // milliseconds, however short: lines added during an update go in as one.
+    return m_lines.UpdateCount() > 0 || FlushAppended();
+}
+
+bool TCustomMemo::FlushAppended() {
+    if (m_appended.empty()) return true;
+    const std::string text = std::move(m_appended);
+    m_appended.clear();
+    if (!m_handle) return true;
+    // The caret goes to the end for the insert and comes back, and so does
+    // the first line shown.
+    DWORD selStart = 0, selEnd = 0, end = 0, after = 0;
+    SendMessageA(m_handle, EM_GETSEL, WPARAM(&selStart), LPARAM(&selEnd));
+    const LRESULT firstShown = SendMessageA(m_handle, EM_GETFIRSTVISIBLELINE, 0, 0);
+    SendMessageA(m_handle, EM_SETSEL, 0, -1);
+    SendMessageA(m_handle, EM_GETSEL, 0, LPARAM(&end));
+    SendMessageA(m_handle, EM_SETSEL, end, end);
+    m_inserting = true;
+    SendMessageA(m_handle, EM_REPLACESEL, FALSE, LPARAM(text.c_str()));
+    m_inserting = false;
+    SendMessageA(m_handle, EM_GETSEL, WPARAM(&after), 0);
+    SendMessageA(m_handle, EM_SETSEL, selStart, selEnd);
+    if (const LRESULT nowShown = SendMessageA(m_handle, EM_GETFIRSTVISIBLELINE, 0, 0); nowShown != firstShown)
+        SendMessageA(m_handle, EM_LINESCROLL, 0, firstShown - nowShown);
+    // The window counts characters, not bytes.
+    const int added = MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0);
+    if (int(after - end) == added) return true;
+    // Refused in part (a length limit): what the window holds is the text.
+    m_caption = WindowText();
+    ++m_textVersion;
+    return false;
+}
+
+void TCustomMemo::TextChanged() {
+    m_appended.clear();  // the whole text is replaced
+    TCustomEdit::TextChanged();
+}
+
+LRESULT TCustomMemo::CNCommand(WORD code) {
+    // The user changed the text while appended lines waited: they go in
+    // first, so that the text read back holds both.
+    if (code == EN_CHANGE && !m_inserting) FlushAppended();
+    return TCustomEdit::CNCommand(code);
+}
+
+void TCustomMemo::DestroyHandle() {
+    FlushAppended();
+    TCustomEdit::DestroyHandle();
 }
 
 std::string TCustomMemo::InspectExtra() const {

@@ -566,6 +566,107 @@ TEST_F(ControlsTest, MemoLinesReadAndWriteTheWindowsTextWithCrLf) {
     EXPECT_THROW((void)memo->Lines()[3], EListError);
 }
 
+// A memo that counts the times its whole text is set and the times it paints.
+class TCountingMemo : public TMemo {
+public:
+    using TMemo::TMemo;
+    int wholeTextSets = 0;
+    int paints = 0;
+
+protected:
+    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == WM_SETTEXT) ++wholeTextSets;
+        if (msg == WM_PAINT) ++paints;
+        return TMemo::WndProc(msg, wp, lp);
+    }
+};
+
+std::string WholeText(HWND h) {
+    std::string s(size_t(GetWindowTextLengthA(h)) + 1, '\0');
+    s.resize(size_t(GetWindowTextA(h, s.data(), int(s.size()))));
+    return s;
+}
+
+TEST_F(ControlsTest, AddingAMemoLineTakesTheLineNotTheWholeTextAgain) {
+    TForm form(nullptr, TCustomForm::CreateNewTag{});
+    form.SetBounds(50, 50, 400, 300);
+    auto* memo = new TCountingMemo(&form);
+    memo->SetBounds(8, 8, 360, 240);
+    memo->SetScrollBars(ssVertical);
+    memo->SetParent(&form);
+    form.Show();
+    Pump(100);
+    const HWND h = memo->Handle();
+    TStrings& lines = memo->Lines();
+    constexpr int kLines = 4000;
+    std::string expected;
+    lines.BeginUpdate();
+    lines.Clear();
+    memo->wholeTextSets = 0;
+    memo->paints = 0;
+    for (int i = 0; i < kLines; ++i) {
+        const std::string line = "Board " + std::to_string(i) + "   COM-A: E000   IRQ: 05";
+        ASSERT_EQ(lines.Add(line), i);
+        expected += (i ? "\r\n" : "") + line;
+        if (i == kLines / 2) Pump(50);
+    }
+    EXPECT_EQ(memo->paints, 0) << "the memo was drawn while its lines were updated";
+    lines.EndUpdate();
+    EXPECT_LE(memo->wholeTextSets, 1);
+    EXPECT_EQ(WholeText(h), expected);
+    EXPECT_EQ(memo->Text(), expected);
+    EXPECT_EQ(lines.Count(), kLines);
+    EXPECT_EQ(lines[kLines - 1], "Board " + std::to_string(kLines - 1) + "   COM-A: E000   IRQ: 05");
+    // What was shown is still shown: the first lines.
+    EXPECT_EQ(SendMessageA(h, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    EXPECT_TRUE(PumpUntil([&] { return memo->paints > 0; }, 2000)) << "not drawn after the update";
+}
+
+TEST_F(ControlsTest, AMemoLineAddedAtTheEndFollowsTheTextItFinds) {
+    TForm form(nullptr, TCustomForm::CreateNewTag{});
+    auto* memo = new TMemo(&form);
+    memo->SetParent(&form);
+    form.HandleNeeded();
+    const HWND h = memo->Handle();
+    struct Case {
+        const char* text;   // the memo's text before
+        const char* added;  // Lines().Add
+        const char* after;  // the window's text after
+        int count;          // Lines().Count() after
+    };
+    const Case cases[] = {
+        {"", "x", "x", 1},
+        {"", "", "", 0},
+        {"a", "b", "a\r\nb", 2},
+        {"a\r\n", "b", "a\r\nb", 2},
+        {"a", "", "a\r\n", 1},
+        {"a", "\r\nb", "a\r\n\r\nb", 3},
+        {"a", "b\r\n", "a\r\nb\r\n", 2},
+        {"a\n", "b", "a\r\nb", 2},   // a lone break is written out as CR LF
+        {"a\r", "\nb", "a\r\n\nb", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text) + " + " + testing::PrintToString(c.added));
+        memo->SetText(c.text);
+        const int before = memo->Lines().Count();
+        EXPECT_EQ(memo->Lines().Add(c.added), before);
+        EXPECT_EQ(WholeText(h), c.after);
+        EXPECT_EQ(memo->Text(), c.after);
+        EXPECT_EQ(memo->Lines().Count(), c.count);
+        TStringList split;
+        split.SetText(c.after);
+        EXPECT_EQ(memo->Lines().Count(), split.Count());
+    }
+    // Text the user typed is counted afresh.
+    memo->SetText("one");
+    (void)memo->Lines().Add("two");
+    SendMessageA(h, EM_SETSEL, 0, -1);
+    SendMessageA(h, EM_REPLACESEL, FALSE, LPARAM("typed\r\nby\r\nhand"));
+    EXPECT_EQ(memo->Lines().Count(), 3);
+    (void)memo->Lines().Add("four");
+    EXPECT_EQ(WholeText(h), "typed\r\nby\r\nhand\r\nfour");
+}
+
 // ---------------------------------------------------------------------------
 // Timer
 
