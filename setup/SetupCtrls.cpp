@@ -615,15 +615,23 @@ bool TSetupSupporter::ListBoards() {
         records = ReadConfig(key.Get(), count);
     }
     TStrings& lines = PCIForm->PCIMemo->Lines();
-    lines.Clear();
     bool found = false;
     const TPCIEvent describe = OnGetCardString;
-    for (const std::string& text : pcilist::Describe(records, pcilist::kMakerVendorId, [&](const uint8_t* rec) {
-             return describe(this, reinterpret_cast<PPCI_COMMON_CONFIG>(rec));
-         })) {
-        lines.Add(text);
-        found = true;
+    // However long the list, the window takes it in one go and draws it once.
+    lines.BeginUpdate();
+    try {
+        lines.Clear();
+        for (const std::string& text : pcilist::Describe(records, pcilist::kMakerVendorId, [&](const uint8_t* rec) {
+                 return describe(this, reinterpret_cast<PPCI_COMMON_CONFIG>(rec));
+             })) {
+            lines.Add(text);
+            found = true;
+        }
+    } catch (...) {
+        lines.EndUpdate();
+        throw;
     }
+    lines.EndUpdate();
     return found;
 }
 

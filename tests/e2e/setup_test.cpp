@@ -36,7 +36,7 @@ struct Record {
     unsigned vendor, device, bar2, irq;
 };
 
-std::string Hex(const std::vector<Record>& records, size_t bytes) {
+std::vector<unsigned char> Bytes(const std::vector<Record>& records) {
     std::vector<unsigned char> data(records.size() * 64, 0);
     for (size_t i = 0; i < records.size(); ++i) {
         unsigned char* r = data.data() + 64 * i;
@@ -46,6 +46,11 @@ std::string Hex(const std::vector<Record>& records, size_t bytes) {
         for (int b = 0; b < 4; ++b) r[24 + b] = (c.bar2 >> (8 * b)) & 0xFF;
         r[60] = static_cast<unsigned char>(c.irq);
     }
+    return data;
+}
+
+std::string Hex(const std::vector<Record>& records, size_t bytes) {
+    std::vector<unsigned char> data = Bytes(records);
     data.resize(bytes);
     std::string s;
     char two[3];
@@ -59,6 +64,31 @@ std::string Hex(const std::vector<Record>& records, size_t bytes) {
 void SetRecords(const std::vector<Record>& records, size_t bytes = size_t(-1)) {
     if (bytes == size_t(-1)) bytes = records.size() * 64;
     Reg(std::string("add ") + kKey + " /v PCICommonConfig /t REG_BINARY /d " + Hex(records, bytes) + " /f");
+}
+
+// A list too long for reg.exe's command line, written as the finder would
+// write it: straight into the registry.
+void SetLongList(const std::vector<Record>& records) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\SLOTSCAN\\Zelbus\\Parameters", 0, nullptr, 0, KEY_SET_VALUE,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const DWORD count = DWORD(records.size());
+    const std::vector<unsigned char> data = Bytes(records);
+    EXPECT_EQ(RegSetValueExA(key, "NumDevices", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExA(key, "PCICommonConfig", 0, REG_BINARY, data.data(), DWORD(data.size())), ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+// What the list shows for a four-port board.
+std::string QuadText(unsigned base, unsigned irq) {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "BX-UART-4L    Quad-Port Communication Card\r\n   COM-A: %04X\r\n   COM-B: %04X\r\n"
+                  "   COM-C: %04X\r\n   COM-D: %04X\r\n   IRQ: %02X",
+                  base, base + 8, base + 16, base + 24, irq);
+    return text;
 }
 
 const char kQuad[] =
@@ -141,6 +171,25 @@ TEST(SetupPciList, TwoBoardsInRecordOrderAndAThirdCountedButNotStored) {
     ExpectList(std::string(kOctal) + "\r\n" + kQuad, "BX-UART-4L Setup Program");
     SetCount(3);  // only 128 bytes stored: the third record is not there, no error
     ExpectList(std::string(kOctal) + "\r\n" + kQuad, "BX-UART-4L Setup Program");
+}
+
+TEST(SetupPciList, TwoThousandBoardsAreListedWhole) {
+    ClearList();
+    std::vector<Record> records;
+    std::string expected;
+    for (unsigned i = 0; i < 2000; ++i) {
+        const unsigned base = 0x100 + 0x20 * i, irq = 3 + i % 12;
+        records.push_back({0x5AFE, 0x10D8, base | 1, irq});
+        expected += (i ? "\r\n" : "") + QuadText(base, irq);
+    }
+    ASSERT_EQ(QuadText(0xE000, 5), kQuad);
+    SetLongList(records);
+    SetupRun s;
+    const std::string text = s.PciText();
+    EXPECT_EQ(text.size(), expected.size());
+    EXPECT_TRUE(text == expected) << "the list ends: " << text.substr(text.size() > 200 ? text.size() - 200 : 0);
+    EXPECT_EQ(s.Header(), "BX-UART-4L Setup Program");
+    s.Exit();
 }
 
 TEST(SetupPciList, ACountStoredAsTextCountsNothing) {
