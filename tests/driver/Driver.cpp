@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <thread>
 #include <utility>
 
@@ -505,6 +506,17 @@ void ChooseMenu(HWND form, std::string_view nameOrPath) {
 
 void MovePointerToScreen(int x, int y) {
     if (!SetCursorPos(x, y)) RaiseLastError("Moving the pointer to " + std::to_string(x) + "," + std::to_string(y));
+}
+
+void WalkPointerToScreen(int x, int y, int stepPixels, Ms pause) {
+    POINT from;
+    if (!GetCursorPos(&from)) RaiseLastError("Reading the pointer's position");
+    const int dx = x - from.x, dy = y - from.y;
+    const int steps = std::max(1, std::max(std::abs(dx), std::abs(dy)) / std::max(1, stepPixels));
+    for (int i = 1; i <= steps; ++i) {
+        MovePointerToScreen(from.x + dx * i / steps, from.y + dy * i / steps);
+        Sleep(static_cast<DWORD>(pause.count()));
+    }
 }
 
 void MovePointer(HWND window, int x, int y) {

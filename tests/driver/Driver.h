@@ -162,6 +162,10 @@ void MovePointer(HWND window, int x, int y);
 void MovePointer(const std::vector<ControlInfo>& controls, std::string_view name, int dx = 0, int dy = 0);
 // To a point of the screen.
 void MovePointerToScreen(int x, int y);
+// Walks the pointer from where it is to a point of the screen a few pixels a
+// step, pausing after each, as a hand moves: the program sees the pointer
+// over every window, caption and frame on the way.
+void WalkPointerToScreen(int x, int y, int stepPixels = 3, Ms pause = Ms(10));
 
 // Replaces the text at once (WM_SETTEXT), as a paste would.
 void SetText(HWND window, std::string_view text, Ms timeout = kAnswerTimeout);

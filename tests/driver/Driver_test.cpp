@@ -276,6 +276,21 @@ TEST(Menu, RefusesDropDownsDisabledAndUnknownItems) {
     for (const char* item : kRefused) EXPECT_THROW(ChooseMenu(f.form, item), DriveError) << item;
 }
 
+TEST(MovePointer, WalkingThePointerEndsWhereAsked) {
+    Fake f = StartFake();
+    POINT from{20, 150}, to{200, 150};
+    ClientToScreen(f.form, &from);
+    ClientToScreen(f.form, &to);
+    MovePointerToScreen(from.x, from.y);
+    EXPECT_NO_THROW(WaitForCaption(f.form, "PointerLabel", "20,150", kWait));
+    WalkPointerToScreen(to.x, to.y, 10, Ms(5));
+    POINT at;
+    ASSERT_TRUE(GetCursorPos(&at));
+    EXPECT_EQ(at.x, to.x);
+    EXPECT_EQ(at.y, to.y);
+    EXPECT_NO_THROW(WaitForCaption(f.form, "PointerLabel", "200,150", kWait));
+}
+
 TEST(MovePointer, MovesTheRealPointerOverAWindowlessControl) {
     Fake f = StartFake();
     MovePointer(Inspect(f.form), "PathPanel");  // centre (110, 150) of the form's client area

@@ -482,3 +482,100 @@ TEST(SetupHotSpots, ThePointerMovingIntoThePopupPinsItUntilItLeavesThePopup) {
     EXPECT_FALSE(EntryChecked(s.Main(), "Settings/Baud Multiplier"));
     s.Exit();
 }
+
+namespace {
+
+RECT WindowRect(HWND h) {
+    RECT r{};
+    GetWindowRect(h, &r);
+    return r;
+}
+
+// The client area in screen coordinates.
+RECT ClientRect(HWND h) {
+    RECT r{};
+    GetClientRect(h, &r);
+    MapWindowPoints(h, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// The port-termination popup, pinned as a hand pins it: the pointer on a hot
+// spot, then inside the popup. The pointer jumps there, and under Wine a
+// program that lags behind can see a jump made from another process undone
+// for a moment (the X server's report of the old place arrives after the new
+// place was set), which closes the popup as a real leave would: then it is
+// opened again.
+HWND OpenPinnedPopup(SetupRun& s) {
+    for (int attempt = 1;; ++attempt) {
+        MovePointer(Inspect(s.Main()), "ModeHighlight1");
+        HWND popup = WaitForWindow(s.P(), "Port Termination", kShort);
+        MovePointer(Inspect(popup), "StatusMemo");
+        WaitUntil([&] { return EntryChecked(s.Main(), "Settings/Port Termination"); }, kShort, "the entry checked");
+        Sleep(500);
+        if (Showing(s.P(), "Port Termination") || attempt == 3) return popup;
+    }
+}
+
+// The pointer rests a moment, as a hand does, long enough for any program
+// to see where it is (Wine looks for a tracked window's leave at the hover
+// time, 400 ms).
+void Rest() { Sleep(1000); }
+
+}  // namespace
+
+TEST(SetupHotSpots, APinnedPopupClosesHoweverThePointerLeavesIt) {
+    ClearList();
+    SetupRun s;
+    ClearTheBoard(s);
+    struct Route {
+        const char* across;
+        POINT (*inside)(const RECT& outer, const RECT& client);   // in the client area, near the edge
+        POINT (*on)(const RECT& outer, const RECT& client);       // on the caption or frame
+        POINT (*outside)(const RECT& outer, const RECT& client);  // beyond, over the main window
+    };
+    const Route routes[] = {
+        {"caption", [](const RECT&, const RECT& c) { return POINT{(c.left + c.right) / 2, c.top + 8}; },
+         [](const RECT& o, const RECT& c) { return POINT{(c.left + c.right) / 2, (o.top + c.top) / 2}; },
+         [](const RECT& o, const RECT& c) { return POINT{(c.left + c.right) / 2, o.top - 30}; }},
+        {"left frame", [](const RECT&, const RECT& c) { return POINT{c.left + 8, (c.top + c.bottom) / 2}; },
+         [](const RECT& o, const RECT& c) { return POINT{(o.left + c.left) / 2, (c.top + c.bottom) / 2}; },
+         [](const RECT& o, const RECT& c) { return POINT{o.left - 30, (c.top + c.bottom) / 2}; }},
+        {"bottom frame", [](const RECT&, const RECT& c) { return POINT{(c.left + c.right) / 2, c.bottom - 4}; },
+         [](const RECT& o, const RECT& c) { return POINT{(c.left + c.right) / 2, (c.bottom + o.bottom) / 2}; },
+         [](const RECT& o, const RECT& c) { return POINT{(c.left + c.right) / 2, o.bottom + 30}; }},
+    };
+    for (const Route& r : routes) {
+        SCOPED_TRACE(r.across);
+        HWND popup = OpenPinnedPopup(s);
+        const RECT outer = WindowRect(popup), client = ClientRect(popup);
+        ASSERT_GT(client.left - outer.left, 1) << "no frame to cross";
+        const POINT inside = r.inside(outer, client), on = r.on(outer, client), outside = r.outside(outer, client);
+        ASSERT_EQ(GetAncestor(WindowFromPoint(on), GA_ROOT), popup) << "the point is not on the popup's " << r.across;
+        ASSERT_EQ(GetAncestor(WindowFromPoint(outside), GA_ROOT), s.Main()) << "the way out leads elsewhere";
+        WalkPointerToScreen(inside.x, inside.y);
+        WalkPointerToScreen(on.x, on.y);
+        Rest();
+        EXPECT_TRUE(Showing(s.P(), "Port Termination")) << "closed while the pointer was on its " << r.across;
+        WalkPointerToScreen(outside.x, outside.y);
+        WaitUntil([&] { return !Showing(s.P(), "Port Termination"); }, kShort,
+                  std::string("the popup closed after the pointer left it across its ") + r.across);
+        EXPECT_FALSE(EntryChecked(s.Main(), "Settings/Port Termination"));
+        // The look comes first; "pinned" may follow until the popup opens again.
+        EXPECT_TRUE(Look(s.Main(), "ModeHighlight0").starts_with("normal")) << Look(s.Main(), "ModeHighlight0");
+        EXPECT_TRUE(Look(s.Main(), "ModeHighlight1").starts_with("normal")) << Look(s.Main(), "ModeHighlight1");
+    }
+
+    // Onto the caption and back stays inside the window: it stays open.
+    HWND popup = OpenPinnedPopup(s);
+    const RECT outer = WindowRect(popup), client = ClientRect(popup);
+    const POINT inside = routes[0].inside(outer, client), on = routes[0].on(outer, client);
+    WalkPointerToScreen(inside.x, inside.y);
+    WalkPointerToScreen(on.x, on.y);
+    Rest();
+    WalkPointerToScreen(inside.x, inside.y);
+    Rest();
+    EXPECT_TRUE(Showing(s.P(), "Port Termination"));
+    EXPECT_TRUE(EntryChecked(s.Main(), "Settings/Port Termination"));
+    EXPECT_FALSE(Look(s.Main(), "ModeHighlight0").starts_with("normal"));
+    s.Exit();
+}
