@@ -19,6 +19,14 @@
 //       "No", times until the list holds no ticked row and the controls are
 //       usable again. Prints removal_ms (click to question, or to the end
 //       when none comes) and run_ms (click to controls back).
+//   bench_drive pcilist N
+//       writes a PCI list of N four-port boards of the maker into the
+//       registry, as the PCI card finder would.
+//   bench_drive setup-list EXE N
+//       starts the setup assistant and times until its PCI list window shows
+//       the whole list of N boards: the list window is there and its memo
+//       answers with every board (it answers once the program is back in its
+//       loop). Prints list_ms, then closes the program.
 //
 // One "name value" pair per line on stdout; exit 1 with the reason on stderr.
 #include "Driver.h"
@@ -28,6 +36,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -231,6 +240,65 @@ int Dropsweep(const std::string& exe, const std::string& caption, const std::str
     return 0;
 }
 
+// The PCI list's registry key (the PCI card finder's) and what one board's
+// record holds: the maker's vendor ID, the four-port model, the I/O base.
+const char kPciKey[] = "Software\\SLOTSCAN\\Zelbus\\Parameters";
+const char kBoardLine[] = "BX-UART-4L    Quad-Port Communication Card";
+
+int PciList(int n) {
+    std::string data(size_t(n) * 64, '\0');
+    for (int i = 0; i < n; ++i) {
+        char* r = data.data() + 64 * i;
+        const unsigned vendor = 0x5AFE, device = 0x10D8, bar2 = (0x100u + 0x20u * unsigned(i)) | 1u;
+        r[0] = char(vendor & 0xFF), r[1] = char(vendor >> 8);
+        r[2] = char(device & 0xFF), r[3] = char(device >> 8);
+        for (int b = 0; b < 4; ++b) r[24 + b] = char((bar2 >> (8 * b)) & 0xFF);
+        r[60] = char(3 + i % 12);
+    }
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kPciKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        throw DriveError("cannot create the PCI list's key");
+    const DWORD count = DWORD(n);
+    const bool written =
+        RegSetValueExA(key, "NumDevices", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count) == ERROR_SUCCESS &&
+        RegSetValueExA(key, "PCICommonConfig", 0, REG_BINARY, reinterpret_cast<const BYTE*>(data.data()),
+                       DWORD(data.size())) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    if (!written) throw DriveError("cannot write the PCI list");
+    return 0;
+}
+
+int SetupList(const std::string& exe, int n) {
+    const double start = NowMs();
+    Process p = Launch(exe);
+    const HWND list = WaitForWindow(p, "BX-UART-4L Cards installed", kStartWait);
+    // The window shows before its controls are made, and the memo's window
+    // is made again for its scroll bar: it is looked for without a message
+    // to the busy program, and looked for again when it went away before it
+    // could answer.
+    std::string text;
+    WaitUntil(
+        [&] {
+            const HWND memo = FindWindowExA(list, nullptr, "Edit", nullptr);
+            if (!memo) return false;
+            try {
+                text = GetText(memo, kRunWait);
+                return true;
+            } catch (const DriveError&) {
+                return false;
+            }
+        },
+        kRunWait, "the list's memo");
+    const double end = NowMs();
+    int boards = 0;
+    for (size_t at = text.find(kBoardLine); at != std::string::npos; at = text.find(kBoardLine, at + 1)) ++boards;
+    if (boards != n) throw DriveError("the list shows " + std::to_string(boards) + " boards, not " + std::to_string(n));
+    std::printf("list_ms %.1f\n", end - start);
+    CloseForm(WaitForWindow(p, "Setup", kStartWait));
+    (void)p.RequireExit(Ms(20000));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -239,9 +307,12 @@ int main(int argc, char** argv) {
         if (cmd == "install" && argc == 5) return Install(WinePathFromUnix(argv[2]), argv[3], argv[4]);
         if (cmd == "idle" && argc == 3) return Idle(WinePathFromUnix(argv[2]));
         if (cmd == "dropsweep" && argc == 5) return Dropsweep(WinePathFromUnix(argv[2]), argv[3], argv[4]);
+        if (cmd == "pcilist" && argc == 3) return PciList(std::atoi(argv[2]));
+        if (cmd == "setup-list" && argc == 4) return SetupList(WinePathFromUnix(argv[2]), std::atoi(argv[3]));
         std::fprintf(stderr,
                      "usage: bench_drive install EXE TARGET CAPTION | bench_drive idle EXE |\n"
-                     "       bench_drive dropsweep EXE CAPTION ROW\n");
+                     "       bench_drive dropsweep EXE CAPTION ROW | bench_drive pcilist N |\n"
+                     "       bench_drive setup-list EXE N\n");
         return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_drive: %s\n", e.what());

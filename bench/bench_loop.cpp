@@ -7,6 +7,10 @@
 //                                      RemoveDirectoryA, files first, bottom-up
 //   bench_loop scrub VENDOR PKG DIR    the uninstaller's removal core on one
 //                                      ticked row (no window), for comparison
+//   bench_loop edit-fill N             puts the PCI list text of N boards into
+//                                      a shown EDIT window made like the list's
+//                                      memo, in one insert: what the system's
+//                                      edit control alone costs for that text
 //
 // Each prints one line "NAME_ms M files F bytes B" (scrub: "scrub_ms M") on
 // stdout and exits 0, or names what failed on stderr and exits 1. The clock
@@ -14,6 +18,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -116,8 +121,55 @@ std::string NoTrailingSlash(std::string s) {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: bench_loop copy SRC DST | bench_loop delete DIR | bench_loop scrub VENDOR PACKAGE FOLDER\n");
+                 "usage: bench_loop copy SRC DST | bench_loop delete DIR | bench_loop scrub VENDOR PACKAGE FOLDER |\n"
+                 "       bench_loop edit-fill N\n");
     return 2;
+}
+
+// The text the setup assistant lists for n four-port boards.
+std::string BoardList(int n) {
+    std::string text;
+    char board[200];
+    for (int i = 0; i < n; ++i) {
+        const unsigned base = 0x100u + 0x20u * unsigned(i);
+        std::snprintf(board, sizeof board,
+                      "%sBX-UART-4L    Quad-Port Communication Card\r\n   COM-A: %04X\r\n   COM-B: %04X\r\n"
+                      "   COM-C: %04X\r\n   COM-D: %04X\r\n   IRQ: %02X",
+                      i ? "\r\n" : "", base, base + 8, base + 16, base + 24, 3 + i % 12);
+        text += board;
+    }
+    return text;
+}
+
+int EditFill(int n) {
+    const std::string text = BoardList(n);
+    HWND form = CreateWindowExA(0, "STATIC", "edit-fill", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 330, 160, nullptr,
+                                nullptr, nullptr, nullptr);
+    HWND edit = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "",
+                                WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN |
+                                    ES_READONLY,
+                                0, 0, 305, 89, form, nullptr, nullptr, nullptr);
+    if (!form || !edit) {
+        std::fprintf(stderr, "bench_loop: cannot make the window (%lu)\n", GetLastError());
+        return 1;
+    }
+    HFONT font = CreateFontA(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+    SendMessageA(edit, WM_SETFONT, WPARAM(font), FALSE);
+    SendMessageA(edit, EM_LIMITTEXT, 0, 0);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    const double start = NowMs();
+    SendMessageA(edit, EM_REPLACESEL, FALSE, LPARAM(text.c_str()));
+    const double end = NowMs();
+    const int length = GetWindowTextLengthA(edit);
+    DestroyWindow(form);
+    DeleteObject(font);
+    if (length != int(text.size())) {
+        std::fprintf(stderr, "bench_loop: the edit took %d of %zu characters\n", length, text.size());
+        return 1;
+    }
+    std::printf("edit_ms %.1f chars %d\n", end - start, length);
+    return 0;
 }
 
 }  // namespace
@@ -136,6 +188,8 @@ int main(int argc, char** argv) {
         start = NowMs();
         DeleteTree(NoTrailingSlash(argv[2]), t);
         end = NowMs();
+    } else if (cmd == "edit-fill" && argc == 3) {
+        return EditFill(std::atoi(argv[2]));
     } else if (cmd == "scrub" && argc == 5) {
         std::string folder = argv[4];
         if (folder.back() != '\\') folder += '\\';
