@@ -11,7 +11,8 @@ KIT_BUILD=${KIT_BUILD:-$KIT_ROOT/build}
 export KIT_WINE_TEMPLATE=${KIT_WINE_TEMPLATE:-$KIT_BUILD/wine/template}
 
 # Makes the template prefix once; later runs reuse it. It is marked ready
-# only when wineboot succeeded and the registry settings took, so a failed
+# only when every step succeeded (wineboot, the registry settings, the
+# server's end, the check that the prefix is whole, the font), so a failed
 # first run is made again next time instead of being copied into every test.
 # The stamp names the recipe, so a template made by an older recipe (one
 # without Marlett, say) is made again instead of being reused.
@@ -21,35 +22,47 @@ kit_make_template() {
   if [ -f "$t/.kit-ready" ] && [ "$(cat "$t/.kit-ready")" = "$KIT_TEMPLATE_RECIPE" ]; then return 0; fi
   rm -rf "$t"; mkdir -p "$(dirname "$t")"
   echo "Creating the Wine template prefix in $t"
-  if ! (
-    set -e
-    export WINEPREFIX=$t
-    timeout -k 10 300 wineboot -i >/dev/null 2>&1 </dev/null
-    # Without a window manager every window close waits 2 s; unmanaged avoids it.
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d Y /f >/dev/null 2>&1 </dev/null
-    timeout -k 10 120 wineserver -w
-    [ -f "$t/system.reg" ] && [ -d "$t/drive_c/windows/system32" ]
-    # The captions' minimize, maximize and close glyphs come from Wine's
-    # Marlett (fonts-wine), which this Wine does not find where the package
-    # puts it: the prefix gets its own copy. Only that font, so the forms'
-    # text keeps the metrics the tests were written against.
-    kit_add_marlett "$t"
-  ); then
+  # A function called from `if !` runs with set -e switched off, so each
+  # step returns on its own failure.
+  if ! kit_template_steps "$t"; then
     echo "Could not make the Wine template prefix in $t" >&2
-    WINEPREFIX=$t wineserver -k >/dev/null 2>&1 || true
+    WINEPREFIX=$t timeout 30 wineserver -k >/dev/null 2>&1 </dev/null || true
     rm -rf "$t"
     return 1
   fi
   echo "$KIT_TEMPLATE_RECIPE" > "$t/.kit-ready"
 }
 
+# kit_template_steps <prefix>: the template's recipe; non-zero, with the step
+# named on stderr, at the first step that fails.
+kit_template_steps() {
+  local t=$1 rc
+  WINEPREFIX=$t timeout -k 10 300 wineboot -i >/dev/null 2>&1 </dev/null ||
+    { rc=$?; echo "wineboot -i failed (status $rc)" >&2; return 1; }
+  # Without a window manager every window close waits 2 s; unmanaged avoids it.
+  WINEPREFIX=$t timeout -k 10 120 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null ||
+    { rc=$?; echo "setting X11 Driver\\Managed failed (status $rc)" >&2; return 1; }
+  WINEPREFIX=$t timeout -k 10 120 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d Y /f >/dev/null 2>&1 </dev/null ||
+    { rc=$?; echo "setting X11 Driver\\Decorated failed (status $rc)" >&2; return 1; }
+  # The registry is written when the server ends.
+  WINEPREFIX=$t timeout -k 10 120 wineserver -w </dev/null ||
+    { rc=$?; echo "the prefix's wineserver did not end (status $rc)" >&2; return 1; }
+  if [ ! -f "$t/system.reg" ] || [ ! -d "$t/drive_c/windows/system32" ]; then
+    echo "the prefix has no system.reg or system32 after wineboot" >&2
+    return 1
+  fi
+  # The captions' minimize, maximize and close glyphs come from Wine's
+  # Marlett (fonts-wine), which this Wine does not find where the package
+  # puts it: the prefix gets its own copy. Only that font, so the forms'
+  # text keeps the metrics the tests were written against.
+  kit_add_marlett "$t" || { echo "copying Marlett into the prefix failed" >&2; return 1; }
+}
+
 # Gives a prefix its own copy of Wine's Marlett when it has none.
 kit_add_marlett() {
   local fonts=$1/drive_c/windows/Fonts
   if [ -f /usr/share/wine/fonts/marlett.ttf ] && [ ! -f "$fonts/marlett.ttf" ]; then
-    mkdir -p "$fonts"
-    cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
+    mkdir -p "$fonts" && cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
   fi
 }
 
