@@ -66,27 +66,42 @@ kit_add_marlett() {
   fi
 }
 
-# Starts Xvfb on a free display unless one is given; sets DISPLAY and KIT_XVFB_PID.
+# Starts Xvfb on a free display unless one is given; sets DISPLAY and
+# KIT_XVFB_PID. Xvfb picks the number itself (-displayfd), so two runs
+# starting at once never share a display.
 kit_start_xvfb() {
   if [ -n "${DISPLAY:-}" ] && [ -z "${KIT_FORCE_XVFB:-}" ]; then return 0; fi
-  local n
-  for n in $(seq 90 140); do
-    if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then
-      Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 </dev/null &
-      KIT_XVFB_PID=$!
-      local i
-      for i in $(seq 1 100); do
-        [ -e /tmp/.X11-unix/X$n ] && break
-        sleep 0.05
-      done
-      export DISPLAY=:$n
-      return 0
-    fi
+  local file i
+  file=$(mktemp /tmp/kit-xvfb.XXXXXX) || return 1
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$file" >/dev/null 2>&1 </dev/null &
+  KIT_XVFB_PID=$!
+  for i in $(seq 1 300); do
+    [ -s "$file" ] && break
+    sleep 0.1
   done
-  echo "No free X display number for Xvfb" >&2
-  return 1
+  if [ ! -s "$file" ]; then
+    echo "Xvfb gave no display number within 30 s" >&2
+    rm -f "$file"; kit_stop_xvfb; return 1
+  fi
+  export DISPLAY=":$(tr -d '\n' <"$file")"
+  rm -f "$file"
 }
 
+# Ends the Xvfb of kit_start_xvfb, only while it is still this shell's child:
+# once it has ended and been reaped, its process id may be someone else's.
 kit_stop_xvfb() {
-  if [ -n "${KIT_XVFB_PID:-}" ]; then kill "$KIT_XVFB_PID" 2>/dev/null || true; wait "$KIT_XVFB_PID" 2>/dev/null || true; fi
+  [ -n "${KIT_XVFB_PID:-}" ] || return 0
+  if kit_is_own_child "$KIT_XVFB_PID"; then
+    kill "$KIT_XVFB_PID" 2>/dev/null
+    wait "$KIT_XVFB_PID" 2>/dev/null
+  fi
+  KIT_XVFB_PID=""
+}
+
+# kit_is_own_child <pid>: true when the process is a child of this shell.
+kit_is_own_child() {
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  set -- ${stat##*) }  # state, parent, ...
+  [ "$2" = "$BASHPID" ]
 }
