@@ -4,12 +4,16 @@
 # and runs each for a bounded time. Exits non-zero when a fuzzer finds a crash;
 # the crashing input is left in the build folder as crash-*.
 #
-# usage: tests/fuzz/run.sh [build-folder] [seconds]   (defaults: build/fuzz, 30)
+# usage: tests/fuzz/run.sh [build-folder] [seconds] [workers]
+#   (defaults: build/fuzz, 30, 1). Each target runs for the given seconds;
+#   with more than one worker, in libFuzzer's fork mode on that many
+#   processes sharing the target's corpus, for long runs.
 set -eu
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 out=${1:-$root/build/fuzz}
 secs=${2:-30}
+workers=${3:-1}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
@@ -41,16 +45,23 @@ fi
 if stale "$out/make_seeds" $deps; then
     echo "building $out/make_seeds"
     # shellcheck disable=SC2086
-    $cxx $flags $incs "$root/tests/fuzz/make_seeds.cpp" $reader $packer -o "$out/make_seeds"
+    $cxx $flags $incs "$root/tests/fuzz/make_seeds.cpp" $reader $packer -ljpeg -o "$out/make_seeds"
 fi
 
 # fuzz <name> <args...>: runs one target, its output into $out/<name>.log.
 fuzz() {
     name=$1; shift
     log="$out/$name.log"
-    echo "fuzzing $name for $secs s (log: $log)"
+    if [ "$workers" -gt 1 ]; then
+        echo "fuzzing $name for $secs s on $workers workers (log: $log)"
+        set -- -fork="$workers" "$@"
+    else
+        echo "fuzzing $name for $secs s (log: $log)"
+    fi
     if "$out/$name" "$@" >"$log" 2>&1; then
         grep -E '^(Done [0-9]+ runs|stat::(number_of_executed_units|peak_rss_mb|new_units_added))' "$log" | sed 's/^/  /'
+        # Fork mode prints no totals; its last status line has the inputs run.
+        [ "$workers" -gt 1 ] && grep -E '^#[0-9]+' "$log" | tail -n 1 | sed 's/^/  /'
         return 0
     fi
     echo "$name FAILED; the end of its log:"
@@ -81,27 +92,28 @@ for f in "$root"/install/*.dfm; do cp "$f" "$out/form-seeds/"; done
 fuzz formtext_fuzz -max_total_time="$secs" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="$out/form-" -print_final_stats=1 "$out/form-corpus" "$out/form-seeds" || status=1
 
-# The JPEG decoder's C layer, against the host's libjpeg-turbo; seeded with
-# the board picture, drawn by the host build's generator when it is there.
-jpeg_deps="$root/classlib/ui/JpegDecode.c $root/classlib/ui/JpegDecode.h $root/tests/fuzz/jpeg_fuzz.cpp $0"
+# The JPEG decoder's C layer, the setup assistant's own, against the host's
+# libjpeg-turbo; seeded with small pictures made like the board picture.
+jpeg_deps="$root/classlib/ui/JpegDecode.c $root/classlib/ui/JpegDecode.h $root/tests/fuzz/jpeg_fuzz.cpp
+           $root/tests/fuzz/jpeg_header.c $root/tests/fuzz/jpeg_header.h $0"
 # shellcheck disable=SC2086
 if stale "$out/jpeg_fuzz" $jpeg_deps; then
     echo "building $out/jpeg_fuzz"
     cc=${CC_FUZZ:-clang}
-    ${cc} -g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined \
-        -c "$root/classlib/ui/JpegDecode.c" -o "$out/JpegDecode.o"
+    cflags="-g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined"
     # shellcheck disable=SC2086
-    $cxx $flags -fsanitize=fuzzer -I"$root/classlib" "$root/tests/fuzz/jpeg_fuzz.cpp" "$out/JpegDecode.o" -ljpeg \
-        -o "$out/jpeg_fuzz"
+    ${cc} $cflags -c "$root/classlib/ui/JpegDecode.c" -o "$out/JpegDecode.o"
+    # shellcheck disable=SC2086
+    ${cc} $cflags -c "$root/tests/fuzz/jpeg_header.c" -o "$out/jpeg_header.o"
+    # shellcheck disable=SC2086
+    $cxx $flags -fsanitize=fuzzer -I"$root/classlib" "$root/tests/fuzz/jpeg_fuzz.cpp" "$out/JpegDecode.o" \
+        "$out/jpeg_header.o" -ljpeg -o "$out/jpeg_fuzz"
 fi
+rm -rf "$out/jpeg-seeds"
 mkdir -p "$out/jpeg-corpus" "$out/jpeg-seeds"
-boardpic=$root/build/host/tools/boardpic/boardpic
-if [ -x "$boardpic" ] && "$boardpic" "$out/jpeg-seeds/board.jpg.tmp"; then
-    # Seeds carry the path byte first: one for each path.
-    { printf '\000'; cat "$out/jpeg-seeds/board.jpg.tmp"; } >"$out/jpeg-seeds/board-true"
-    { printf '\001'; cat "$out/jpeg-seeds/board.jpg.tmp"; } >"$out/jpeg-seeds/board-palette"
-    rm -f "$out/jpeg-seeds/board.jpg.tmp"
-fi
-fuzz jpeg_fuzz -max_total_time="$secs" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+"$out/make_seeds" jpeg "$out/jpeg-seeds"
+# Seeds are a few hundred bytes; room to grow, not to hold pictures the
+# decoder does not meet.
+fuzz jpeg_fuzz -max_total_time="$secs" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="$out/jpeg-" -print_final_stats=1 "$out/jpeg-corpus" "$out/jpeg-seeds" || status=1
 exit $status
