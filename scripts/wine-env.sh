@@ -68,12 +68,13 @@ kit_add_marlett() {
 
 # Starts Xvfb on a free display unless one is given; sets DISPLAY and
 # KIT_XVFB_PID. Xvfb picks the number itself (-displayfd), so two runs
-# starting at once never share a display.
+# starting at once never share a display. KIT_XVFB_SCREEN sets the screen
+# (default 1280x1024x24).
 kit_start_xvfb() {
   if [ -n "${DISPLAY:-}" ] && [ -z "${KIT_FORCE_XVFB:-}" ]; then return 0; fi
   local file i
   file=$(mktemp /tmp/kit-xvfb.XXXXXX) || return 1
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$file" >/dev/null 2>&1 </dev/null &
+  Xvfb -displayfd 3 -screen 0 "${KIT_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$file" >/dev/null 2>&1 </dev/null &
   KIT_XVFB_PID=$!
   for i in $(seq 1 300); do
     [ -s "$file" ] && break
