@@ -102,18 +102,25 @@ def own_children():
 
 
 def end_own_children():
-    """SIGKILL to every child of this process, then reaps them all: they
-    are unreaped, so their ids are still theirs."""
-    for pid in own_children():
-        try:
-            os.kill(pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
+    """SIGKILL to every child of this process, again for any that a dying
+    one handed over meanwhile, reaping as they go: unreaped, their ids are
+    still theirs. Bounded, so a process that cannot die does not hold the
+    run."""
+    deadline = time.monotonic() + 10
     while True:
+        for pid in own_children():
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
         try:
-            os.waitpid(-1, 0)
+            while os.waitpid(-1, os.WNOHANG)[0] != 0:
+                pass
         except ChildProcessError:
             return
+        if time.monotonic() > deadline:
+            return
+        time.sleep(0.02)
 
 
 def inner(status_path, argv):
