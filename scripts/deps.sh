@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks to build and test the kit:
 # the host and i686 cross compilers, GoogleTest (its sources, built by the
-# cross build), clang's fuzzing runtime, lld (links install.exe), Wine with 32-bit support and the
+# cross build), clang's fuzzing runtime, Wine with 32-bit support and the
 # fonts its windows draw with, Xvfb and the screenshot tools, socat and
 # python3 for the serial test peer, and what libjpeg-turbo's cross build and
 # the board picture generator need.
@@ -19,7 +19,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 #   cross build; libjpeg62-turbo-dev: the host's libjpeg for the board
 #   picture generator.
 pkgs=(
-  cmake ninja-build g++ clang libclang-rt-14-dev lld
+  cmake ninja-build g++ clang libclang-rt-14-dev
   mingw-w64 g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   googletest libgtest-dev
   wine wine32 fonts-wine fonts-liberation
