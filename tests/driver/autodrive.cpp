@@ -38,10 +38,18 @@
 //   close                        ask the current window to close (WM_CLOSE)
 //   wait-exit [SECS]             wait for the program to end; prints its exit code
 //   sleep MS                     pause
-//   time-to-window EXE CAPTION|* RUNS [SECS]
+//   time-to-window EXE CAPTION|* RUNS [SECS [MARK [LAST]]]
 //                                start EXE RUNS times, each time measuring
 //                                from the start to its window being visible,
 //                                then closing it; prints "median_ms M runs_ms A B C..."
+//                                With MARK the clock stops instead when the
+//                                program writes the debug output line MARK
+//                                (OutputDebugString) after its window shows;
+//                                the program is closed after its line LAST
+//                                (default MARK). Then "lines" follows, and
+//                                every debug line the program wrote, as
+//                                "RUN:MS TEXT" (escaped), tab-separated
+#include "DebugOutput.h"
 #include "Driver.h"
 
 #include <windows.h>
@@ -51,6 +59,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 using namespace autodrive;
@@ -152,8 +161,8 @@ public:
         } else if (cmd == "sleep") {
             Sleep(static_cast<DWORD>(std::atoi(Arg(w, 1, "milliseconds").c_str())));
         } else if (cmd == "time-to-window") {
-            TimeToWindow(Arg(w, 1, "program"), Arg(w, 2, "caption"), std::atoi(Arg(w, 3, "runs").c_str()),
-                         Seconds(w, 4));
+            TimeToWindow(Arg(w, 1, "program"), Arg(w, 2, "caption"), Integer(Arg(w, 3, "runs")), Seconds(w, 4),
+                         w.size() > 5 ? w[5] : "", w.size() > 6 ? w[6] : "");
         } else {
             throw UsageError("unknown command");
         }
@@ -179,37 +188,56 @@ private:
         return reinterpret_cast<HWND>(c.hwnd);
     }
 
-    static void TimeToWindow(const std::string& exe, const std::string& caption, int runs, Ms timeout) {
+    void TimeToWindow(const std::string& exe, const std::string& caption, int runs, Ms timeout,
+                      const std::string& mark, const std::string& last) {
         if (runs < 1) throw UsageError("runs must be at least 1");
-        std::vector<double> ms;
+        // Made once and kept: it must listen before the program starts.
+        if (!mark.empty() && !m_debugOutput) m_debugOutput = std::make_unique<DebugOutputMonitor>();
+        LARGE_INTEGER freq;
+        QueryPerformanceFrequency(&freq);
+        auto ms = [&](int64_t from, int64_t to) {
+            return 1000.0 * static_cast<double>(to - from) / static_cast<double>(freq.QuadPart);
+        };
+        std::vector<double> times;
+        std::string lines;
         for (int i = 0; i < runs; ++i) {
-            LARGE_INTEGER freq, t0, t1;
-            QueryPerformanceFrequency(&freq);
+            LARGE_INTEGER t0, t1;
             QueryPerformanceCounter(&t0);
             Process p = Launch(exe);
             HWND h = WaitForWindow(p, caption == "*" ? "" : caption, timeout);
             QueryPerformanceCounter(&t1);
-            ms.push_back(1000.0 * static_cast<double>(t1.QuadPart - t0.QuadPart) / static_cast<double>(freq.QuadPart));
+            if (!mark.empty()) {
+                t1.QuadPart = m_debugOutput->WaitFor(p, mark, timeout).counter;
+                if (!last.empty() && last != mark) (void)m_debugOutput->WaitFor(p, last, timeout);
+                for (const DebugLine& l : m_debugOutput->Lines(p.Id())) {
+                    char buf[48];
+                    std::snprintf(buf, sizeof buf, "%d:%.1f ", i + 1, ms(t0.QuadPart, l.counter));
+                    lines += (lines.empty() ? "" : "\t") + std::string(buf) + EscapeText(l.text);
+                }
+            }
+            times.push_back(ms(t0.QuadPart, t1.QuadPart));
             // Closed rather than killed, so the next start does not compete
             // with this one's teardown; killed only if it will not go.
             CloseForm(h);
             if (!p.WaitForExit(Ms(5000))) p.Kill();
         }
-        std::vector<double> sorted = ms;
+        std::vector<double> sorted = times;
         std::sort(sorted.begin(), sorted.end());
         const std::size_t n = sorted.size();
         const double median = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
         char buf[64];
         std::snprintf(buf, sizeof buf, "median_ms %.1f runs_ms", median);
         std::cout << buf;
-        for (double v : ms) {
+        for (double v : times) {
             std::snprintf(buf, sizeof buf, " %.1f", v);
             std::cout << buf;
         }
+        if (!mark.empty()) std::cout << " lines " << lines;
         std::cout << '\n';
     }
 
     Process m_process;
+    std::unique_ptr<DebugOutputMonitor> m_debugOutput;
     HWND m_window = nullptr;
     std::optional<MessageBoxInfo> m_box;
 };

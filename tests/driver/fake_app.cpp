@@ -10,6 +10,7 @@
 //   --caption TEXT     window caption (default "Fake App")
 //   --exit-code N      exit code once the window is closed (default 0)
 //   --no-window MS     never show a window; exit with the exit code after MS ms
+//   --say TEXT         write TEXT to the debug output once the window is shown
 #include "ui/InspectProtocol.h"
 
 #include <windows.h>
@@ -185,12 +186,14 @@ LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int show) {
     std::string caption = "Fake App";
     int noWindowMs = -1;
+    std::string say;
     for (int i = 1; i < __argc; ++i) {
         std::string a = __argv[i];
         bool hasValue = i + 1 < __argc;
         if (a == "--caption" && hasValue) caption = __argv[++i];
         else if (a == "--exit-code" && hasValue) g.exitCode = std::atoi(__argv[++i]);
         else if (a == "--no-window" && hasValue) noWindowMs = std::atoi(__argv[++i]);
+        else if (a == "--say" && hasValue) say = __argv[++i];
         else return 64;  // unknown argument: a test bug, made visible by the exit code
     }
     if (noWindowMs >= 0) {
@@ -220,6 +223,7 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int show) {
         SetWindowLongPtrA(g.edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditProc)));
     ShowWindow(g.form, show == SW_HIDE ? SW_SHOWNORMAL : show);
     UpdateWindow(g.form);
+    if (!say.empty()) OutputDebugStringA(say.c_str());
     MSG m;
     while (GetMessageA(&m, nullptr, 0, 0) > 0) {
         TranslateMessage(&m);
