@@ -19,6 +19,16 @@ UINT InspectMessage() {
     return msg;
 }
 
+// A line for a debug-output listener at the steps of a program's start
+// (the start-up benchmark times them). Without a listener it costs a few
+// microseconds; nothing else depends on it.
+void MarkStep(std::string_view who, std::string_view what) {
+    std::string line(who);
+    line += ": ";
+    line += what;
+    OutputDebugStringA(line.c_str());
+}
+
 std::string UpperName(const char* s) {
     std::string u(s);
     for (char& c : u)
@@ -91,6 +101,7 @@ void TCustomForm::AfterConstruction() {
         TResourceStream res(GetModuleHandleA(nullptr), resName, MAKEINTRESOURCEA(10) /* RT_RCDATA */);
         std::string text(static_cast<const char*>(res.Memory()), size_t(res.Size()));
         ReadComponentText(this, text, resName);
+        MarkStep(ClassName(), "read");
     }
     DoCreate();
 }
@@ -279,8 +290,12 @@ void TCustomForm::SetWindowState(TWindowState s) {
 void TCustomForm::VisibleChanged() {
     if (m_visible) {
         PlaceOnScreen();
-        HandleNeeded();
+        if (!m_handle) {
+            HandleNeeded();
+            MarkStep(ClassName(), "windows made");
+        }
         ShowWindow(m_handle, m_windowState == wsNormal ? SW_SHOW : ShowCommand(m_windowState));
+        MarkStep(ClassName(), "shown");
         CallEvent(OnShow, this);
     } else if (m_handle) {
         ShowWindow(m_handle, SW_HIDE);
@@ -498,6 +513,7 @@ TCustomForm* TScreen::ActiveForm() const noexcept {
 // TApplication
 
 TApplication::TApplication(TComponent* owner) : TComponent(owner) {
+    MarkStep("Application", "starting");
     Application = this;
     WNDCLASSA wc{};
     wc.lpfnWndProc = AppWndProc;
@@ -602,6 +618,11 @@ bool TApplication::HandleMessage() {
         return true;
     }
     FreeReleased();
+    if (!m_idleMarked) {
+        // Everything the start queued, its first paints among them, is done.
+        m_idleMarked = true;
+        MarkStep("Application", "first idle");
+    }
     if (OnIdle) {
         try {
             // A copy: the handler may set or clear OnIdle while it runs.

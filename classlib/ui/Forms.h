@@ -197,6 +197,7 @@ private:
     std::string m_title;
     TCustomForm* m_mainForm = nullptr;
     bool m_terminated = false;
+    bool m_idleMarked = false;
     std::vector<TCustomForm*> m_released;
 };
 

@@ -2,10 +2,12 @@
 // registry prepared with reg.exe (as the PCI card finder would leave it), the
 // support windows, the Help window's one opening by itself, the menus, the
 // jumpers and choices of the two radio panels, and the end of the program.
+#include "DebugOutput.h"
 #include "E2e.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -357,6 +359,24 @@ TEST(SetupWindow, MenusAndTheirEntriesWork) {
     // "&Exit" ends the program with 0.
     ChooseMenu(s.Main(), "File/Exit");
     EXPECT_EQ(s.P().RequireExit(kExitWait), 0u);
+}
+
+// The start-up benchmark times the steps by these lines; their order is
+// also the order in which a person sees the windows come.
+TEST(SetupWindow, WritesItsStartStepsToTheDebugOutputInOrder) {
+    ClearList();
+    DebugOutputMonitor monitor;  // listening before the program starts
+    SetupRun s;
+    (void)monitor.WaitFor(s.P(), "THelpForm: shown", kStartWait);
+    std::vector<std::string> steps;
+    for (const DebugLine& l : monitor.Lines(s.P().Id()))
+        if (std::find(steps.begin(), steps.end(), l.text) == steps.end()) steps.push_back(l.text);
+    EXPECT_EQ(steps, (std::vector<std::string>{"Application: starting", "TMainForm: read", "TMainForm: windows made",
+                                               "TMainForm: shown", "Application: first idle",
+                                               "TPCIForm: windows made", "TPCIForm: shown",
+                                               "TMainForm: support windows built", "THelpForm: windows made",
+                                               "THelpForm: shown"}));
+    s.Exit();
 }
 
 TEST(SetupWindow, ProtocolAndJumpersFollowEachOther) {
