@@ -17,6 +17,9 @@ LRESULT CALLBACK WindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int show) {
+    // The debug output lines the class library writes at the same points,
+    // so that the benchmark reads both programs alike.
+    OutputDebugStringA("Application: starting");
     WNDCLASSA wc{};
     wc.lpfnWndProc = WindowProc;
     wc.hInstance = inst;
@@ -29,6 +32,9 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int show) {
     if (!h) return 2;
     ShowWindow(h, show);
     UpdateWindow(h);
+    // Shown and painted, about to wait for input: the benchmark's clock
+    // stops here.
+    OutputDebugStringA("Application: first idle");
     MSG m;
     while (GetMessageA(&m, nullptr, 0, 0) > 0) {
         TranslateMessage(&m);
