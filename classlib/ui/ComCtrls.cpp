@@ -6,9 +6,21 @@
 #include <algorithm>
 
 void InitCommonControlClasses() {
+    // The library is loaded here, the first time one of its controls is
+    // made, not with the program: a program that shows none at its start
+    // does not wait for it (under Wine its loading costs about as much as
+    // making and showing a window). From the system folder only, and kept
+    // to the end of the process.
     static const bool done = [] {
+        char dir[MAX_PATH];
+        const UINT n = GetSystemDirectoryA(dir, MAX_PATH);
+        if (n == 0 || n >= MAX_PATH) return false;
+        HMODULE lib = LoadLibraryA((std::string(dir, n) + "\\comctl32.dll").c_str());
+        if (!lib) return false;
+        using Init = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+        auto init = reinterpret_cast<Init>(reinterpret_cast<void*>(GetProcAddress(lib, "InitCommonControlsEx")));
         INITCOMMONCONTROLSEX icc{sizeof icc, ICC_PROGRESS_CLASS | ICC_BAR_CLASSES};
-        return InitCommonControlsEx(&icc) != FALSE;
+        return init && init(&icc) != FALSE;
     }();
     (void)done;
 }

@@ -9,7 +9,8 @@
 
 #include "ui/Controls.h"
 
-// Registers the common control window classes (once per process).
+// Loads the common controls library and registers its window classes (once
+// per process; the controls below call it before making their window).
 void InitCommonControlClasses();
 
 enum TProgressBarOrientation : uint8_t { pbHorizontal, pbVertical };
