@@ -352,10 +352,11 @@ void TBoardHighlight::ShowPopup() {
     popup->ConstraintsChanged();
 
     if (TRadioPanel* rp = m_radioPanel) {
-        // The panel moves into the window for good.
+        // The panel moves into the window for good; shown only there, so that
+        // its windows are made once, in the popup.
         rp->SetBounds(0, 0, rp->Width(), rp->Height());
-        rp->SetVisible(true);
         rp->SetParent(popup);
+        rp->SetVisible(true);
         rp->SetAnchors(rp->FinalAnchors());
         rp->SetDocked(true);
     }

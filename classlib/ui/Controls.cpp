@@ -415,7 +415,7 @@ void TWinControl::InsertControl(TControl* c) {
         c->m_inheriting = false;
     }
     if (!c->HasState(csLoading)) c->UpdateAnchorRules();
-    if (auto* w = dynamic_cast<TWinControl*>(c); w && m_handle) w->HandleNeeded();
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && m_handle && w->m_visible) w->HandleNeeded();
     if (c->m_align != alNone) Realign();
     if (!c->IsWindowed()) c->Invalidate();
 }
@@ -484,7 +484,10 @@ void TWinControl::CreateWindowHandle(const TCreateParams& p) {
 
 void TWinControl::CreateHandle() {
     if (m_handle) return;
-    if (m_parent) m_parent->HandleNeeded();
+    if (m_parent && !m_parent->m_handle) {
+        m_parent->HandleNeeded();
+        if (m_handle) return;  // made with the parent's, as a visible control
+    }
     TCreateParams p;
     CreateParams(p);
     if (p.winClassName.empty()) p.winClassName = ClassName();
@@ -494,8 +497,10 @@ void TWinControl::CreateHandle() {
 
 void TWinControl::InitializeWnd() {
     SendMessageA(m_handle, WM_SETFONT, WPARAM(m_font.Handle()), FALSE);
+    // A hidden control gets its window when it is first shown or asked for
+    // its handle: windows nobody sees cost the start nothing.
     for (TControl* c : m_controls)
-        if (auto* w = dynamic_cast<TWinControl*>(c)) w->HandleNeeded();
+        if (auto* w = dynamic_cast<TWinControl*>(c); w && w->m_visible) w->HandleNeeded();
     UpdateTabOrder();
     Realign();
 }
@@ -965,7 +970,13 @@ void TWinControl::ColorChanged() {
 }
 
 void TWinControl::VisibleChanged() {
-    if (m_handle) ShowWindow(m_handle, m_visible ? SW_SHOWNA : SW_HIDE);
+    if (m_handle) {
+        ShowWindow(m_handle, m_visible ? SW_SHOWNA : SW_HIDE);
+    } else if (m_visible && m_parent && m_parent->m_handle) {
+        // Hidden when its parent's window was made: its own comes now, shown.
+        HandleNeeded();
+        m_parent->UpdateTabOrder();
+    }
     if (m_parent && m_align != alNone) m_parent->Realign();
 }
 

@@ -316,6 +316,70 @@ TEST_F(UiTest, ALabelHasNoWindowButPaintsItsCaptionOnTheParent) {
     EXPECT_EQ(gap, 0);
 }
 
+// A control hidden when its form's window is made has no window, nor have
+// the controls on it, until it is shown; then it comes shown, in its place
+// in the tab order (the order of the sibling windows).
+TEST_F(UiTest, AHiddenControlGetsItsWindowsWhenFirstShownInItsTabPlace) {
+    auto form = std::make_unique<TForm>(nullptr, TCustomForm::CreateNewTag{});
+    auto make = [&](TWinControl* c, TWinControl* parent, int tabOrder) {
+        c->SetParent(parent);
+        c->SetTabOrder(tabOrder);
+        return c;
+    };
+    TWinControl* first = make(new TEdit(form.get()), form.get(), 0);
+    auto* panel = new TPanel(form.get());
+    panel->SetVisible(false);
+    make(panel, form.get(), 1);
+    TWinControl* inner = make(new TEdit(form.get()), panel, 0);
+    TWinControl* last = make(new TEdit(form.get()), form.get(), 2);
+    form->Show();
+    Application->ProcessMessages();
+    EXPECT_TRUE(first->HandleAllocated());
+    EXPECT_TRUE(last->HandleAllocated());
+    EXPECT_FALSE(panel->HandleAllocated());
+    EXPECT_FALSE(inner->HandleAllocated());
+
+    panel->SetVisible(true);
+    ASSERT_TRUE(panel->HandleAllocated());
+    ASSERT_TRUE(inner->HandleAllocated());
+    EXPECT_TRUE(IsWindowVisible(panel->WindowHandle()));
+    EXPECT_TRUE(IsWindowVisible(inner->WindowHandle()));
+    EXPECT_EQ(GetParent(inner->WindowHandle()), panel->WindowHandle());
+    EXPECT_EQ(GetWindow(form->WindowHandle(), GW_CHILD), first->WindowHandle());
+    EXPECT_EQ(GetWindow(first->WindowHandle(), GW_HWNDNEXT), panel->WindowHandle());
+    EXPECT_EQ(GetWindow(panel->WindowHandle(), GW_HWNDNEXT), last->WindowHandle());
+
+    // Hidden again, it keeps its window.
+    panel->SetVisible(false);
+    EXPECT_TRUE(panel->HandleAllocated());
+    EXPECT_FALSE(IsWindowVisible(panel->WindowHandle()));
+}
+
+// Asking a control for its handle before its form has a window makes the
+// form's window and that control's once; a hidden control asked for its
+// handle gets a hidden window.
+TEST_F(UiTest, AskingForAHandleMakesEachWindowOnce) {
+    auto form = std::make_unique<TForm>(nullptr, TCustomForm::CreateNewTag{});
+    auto* shown = new TEdit(form.get());
+    shown->SetParent(form.get());
+    auto* hidden = new TEdit(form.get());
+    hidden->SetVisible(false);
+    hidden->SetParent(form.get());
+    const HWND h = shown->Handle();
+    ASSERT_TRUE(form->HandleAllocated());
+    EXPECT_EQ(GetParent(h), form->WindowHandle());
+    int windows = 0;
+    EnumChildWindows(form->WindowHandle(), CountChild, LPARAM(&windows));
+    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(shown->Handle(), h);
+
+    const HWND asked = hidden->Handle();
+    EXPECT_FALSE(IsWindowVisible(asked));
+    windows = 0;
+    EnumChildWindows(form->WindowHandle(), CountChild, LPARAM(&windows));
+    EXPECT_EQ(windows, 2);
+}
+
 // ---------------------------------------------------------------------------
 // Buttons and handler exceptions
 

@@ -277,6 +277,9 @@ public:
     // hidden, and are driven there.
     Panel(SetupRun& s, const std::string& entry, const std::string& control) {
         m_form = s.Main();
+        // The hot spots make their entries at their first paint; once the
+        // Help window has come by itself, the start is over.
+        (void)s.Help();
         for (const MenuEntry& e : Menu(s.Main()))
             if (e.path == entry) {
                 ChooseMenu(s.Main(), entry);
