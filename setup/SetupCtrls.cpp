@@ -154,6 +154,21 @@ void TBoardImage::Paint() {
 }
 
 LRESULT TBoardImage::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_PAINT && m_menu) {
+        // The hot spots make their menu entries at their first paint: the
+        // bar is remade and redrawn once, after all of them.
+        TMainMenu* menu = m_menu;
+        menu->BeginUpdate();
+        LRESULT r = 0;
+        try {
+            r = TCustomPanel::WndProc(msg, wp, lp);
+        } catch (...) {
+            menu->EndUpdate();
+            throw;
+        }
+        menu->EndUpdate();
+        return r;
+    }
     if (msg == WM_STARTTOUR) {
         // The first hot spot as if the mouse entered it, clicked it (which
         // pins its popup) and left it again.

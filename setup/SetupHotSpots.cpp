@@ -453,6 +453,7 @@ void TBoardHighlight::RegisterMenuEntry() {
     TMenuItem* group = nullptr;
     for (int i = 0; i < count && !group; ++i)
         if (bar->Items(i)->Caption() == caption) group = bar->Items(i);
+    int insertAt = -1;  // where a new group goes
     if (group) {
         for (int j = 0; j < group->Count(); ++j)
             if (group->Items(j)->Caption() == m_title) return;  // shared with the hot spot that made it
@@ -460,20 +461,23 @@ void TBoardHighlight::RegisterMenuEntry() {
         group = new TMenuItem(owner);
         group->SetCaption(caption);
         group->SetName(hotspot::NumberedName(hotspot::GroupBaseName(m_highlightType), taken));
-        int at = count;
+        insertAt = count;
         auto before = hotspot::GroupsPlacedBefore(m_highlightType);
-        for (int i = 0; i < count && at == count; ++i)
-            if (std::find(before.begin(), before.end(), bar->Items(i)->Caption()) != before.end()) at = i;
-        bar->Insert(at, group);
+        for (int i = 0; i < count && insertAt == count; ++i)
+            if (std::find(before.begin(), before.end(), bar->Items(i)->Caption()) != before.end()) insertAt = i;
     }
-    if (m_title.empty()) return;
-    auto* entry = new TMenuItem(owner);
-    entry->SetCaption(m_title);
-    entry->SetName(hotspot::NumberedName(hotspot::EntryBaseName(m_titleIdent), taken));
-    entry->OnClick = [this](TObject* sender) { MenuEntryClick(sender); };
-    group->Add(entry);
-    m_entry = entry;
-    entry->FreeNotification(this);
+    if (!m_title.empty()) {
+        auto* entry = new TMenuItem(owner);
+        entry->SetCaption(m_title);
+        entry->SetName(hotspot::NumberedName(hotspot::EntryBaseName(m_titleIdent), taken));
+        entry->OnClick = [this](TObject* sender) { MenuEntryClick(sender); };
+        group->Add(entry);
+        m_entry = entry;
+        entry->FreeNotification(this);
+    }
+    // A new group goes onto the bar with its entry in it: the bar is
+    // rebuilt and redrawn once, not once for the group and again for the entry.
+    if (insertAt >= 0) bar->Insert(insertAt, group);
 }
 
 void TBoardHighlight::CheckMenuEntry(bool value) {

@@ -140,8 +140,8 @@ void TCustomForm::SetMenu(TMainMenu* menu) {
 void TCustomForm::AttachMenu() {
     if (!m_menu || !m_handle) return;
     m_menu->SetWindow(this);
+    // SetMenu redraws the frame with the bar itself.
     ::SetMenu(m_handle, m_menu->Handle());
-    DrawMenuBar(m_handle);
     // The window keeps its outer size; the bar takes its height from the client area.
     Realign();
 }

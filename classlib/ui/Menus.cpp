@@ -204,17 +204,27 @@ HMENU TMainMenu::Build() const {
 
 void TMainMenu::Rebuild() {
     if (!m_handle) return;  // made when first shown
+    if (m_updating > 0) {
+        m_rebuildPending = true;
+        return;
+    }
     HMENU fresh = Build();
     HMENU old = m_handle;
     m_handle = fresh;
     if (m_window && m_window->HandleAllocated()) {
-        HWND h = m_window->WindowHandle();
-        ::SetMenu(h, fresh);
-        DrawMenuBar(h);
+        // SetMenu redraws the frame with the new bar: under Wine each redraw
+        // of a maximized window's frame costs several milliseconds.
+        ::SetMenu(m_window->WindowHandle(), fresh);
         // A bar that wraps onto another line changes the client area.
         m_window->Realign();
     }
     DestroyMenu(old);
+}
+
+void TMainMenu::EndUpdate() {
+    if (m_updating == 0 || --m_updating > 0 || !m_rebuildPending) return;
+    m_rebuildPending = false;
+    Rebuild();
 }
 
 bool TMainMenu::DispatchCommand(UINT command) {

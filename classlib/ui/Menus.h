@@ -101,6 +101,12 @@ public:
     void SetWindow(TWinControl* window) noexcept { m_window = window; }
     TWinControl* Window() const noexcept { return m_window; }
 
+    // Changes made between BeginUpdate and the matching EndUpdate remake the
+    // Win32 menu once, at the end, instead of at each change (each remake of
+    // a shown bar redraws its window's frame). The calls nest.
+    void BeginUpdate() noexcept { ++m_updating; }
+    void EndUpdate();
+
     // Clicks the item with this command number; false when none has it.
     bool DispatchCommand(UINT command);
     // The items for the inspection dump, one line each, the menu bar's items
@@ -121,6 +127,8 @@ private:
     TMenuItem* m_items;
     HMENU m_handle = nullptr;
     TWinControl* m_window = nullptr;
+    int m_updating = 0;
+    bool m_rebuildPending = false;
 };
 
 // Registers TMainMenu and TMenuItem with the form reader.

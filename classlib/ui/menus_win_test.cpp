@@ -149,6 +149,33 @@ TEST_F(MenusTest, ChangesAtRunTimeReachTheMenuBar) {
     EXPECT_EQ(Describe(GetMenu(form->Handle())), "&File[&Open,-,&Exit],&Help[&About]");
 }
 
+TEST_F(MenusTest, ChangesBetweenBeginAndEndUpdateReachTheBarOnceAtTheEnd) {
+    auto form = LoadMenuForm();
+    form->Show();
+    const HMENU before = GetMenu(form->Handle());
+    form->MainMenu1->BeginUpdate();
+    form->MainMenu1->BeginUpdate();  // nested: only the outer end counts
+    auto* settings = new TMenuItem(form.get());
+    settings->SetCaption("&Settings");
+    auto* baud = new TMenuItem(form.get());
+    baud->SetCaption("&Baud Multiplier");
+    settings->Add(baud);
+    form->MainMenu1->Items()->Insert(1, settings);
+    form->Open1->SetChecked(false);
+    form->MainMenu1->EndUpdate();
+    // Still the bar from before, unchanged: no remake has happened yet.
+    EXPECT_EQ(GetMenu(form->Handle()), before);
+    EXPECT_EQ(Describe(before), "&File[&Open*,-,&Exit~],&Help[&About]");
+    form->MainMenu1->EndUpdate();
+    EXPECT_NE(GetMenu(form->Handle()), before);
+    EXPECT_EQ(Describe(GetMenu(form->Handle())), "&File[&Open,-,&Exit~],&Settings[&Baud Multiplier],&Help[&About]");
+    // Without a change in between, the end leaves the bar as it is.
+    const HMENU after = GetMenu(form->Handle());
+    form->MainMenu1->BeginUpdate();
+    form->MainMenu1->EndUpdate();
+    EXPECT_EQ(GetMenu(form->Handle()), after);
+}
+
 TEST_F(MenusTest, InsertingRefusesWhatCannotStand) {
     auto form = LoadMenuForm();
     TMenuItem* root = form->MainMenu1->Items();
