@@ -515,14 +515,6 @@ TCustomForm* TScreen::ActiveForm() const noexcept {
 TApplication::TApplication(TComponent* owner) : TComponent(owner) {
     MarkStep("Application", "starting");
     Application = this;
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = AppWndProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "TApplication";
-    RegisterClassA(&wc);
-    // A hidden window for calls posted to the main thread.
-    m_handle = CreateWindowExA(WS_EX_TOOLWINDOW, "TApplication", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                               GetModuleHandleA(nullptr), nullptr);
     std::string exe = ExtractFileName(ExeName());
     if (auto dot = exe.rfind('.'); dot != std::string::npos) exe.erase(dot);
     m_title = exe;
@@ -541,9 +533,25 @@ void TApplication::Initialize() {}
 
 std::string TApplication::ExeName() const { return ParamStr(0); }
 
+HWND TApplication::Handle() const noexcept {
+    // A hidden window for calls posted to the main thread, made when first
+    // needed: a program that never needs it does not pay for one more
+    // window at its start (under Wine several milliseconds).
+    if (!m_handle) {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = AppWndProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "TApplication";
+        RegisterClassA(&wc);  // fails harmlessly when an earlier application object registered it
+        m_handle = CreateWindowExA(WS_EX_TOOLWINDOW, "TApplication", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                   GetModuleHandleA(nullptr), nullptr);
+    }
+    return m_handle;
+}
+
 void TApplication::SetTitle(std::string_view title) {
     m_title = std::string(title);
-    if (m_handle) SetWindowTextA(m_handle, m_title.c_str());
+    if (HWND h = Handle()) SetWindowTextA(h, m_title.c_str());
 }
 
 void TApplication::Terminate() {
@@ -563,7 +571,7 @@ void TApplication::Notification(TComponent* c, TOperation op) {
 
 void TApplication::QueueRelease(TCustomForm* form) {
     if (std::find(m_released.begin(), m_released.end(), form) == m_released.end()) m_released.push_back(form);
-    PostMessageA(m_handle, WM_NULL, 0, 0);
+    PostMessageA(Handle(), WM_NULL, 0, 0);
 }
 
 void TApplication::FreeReleased() {

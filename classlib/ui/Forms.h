@@ -172,7 +172,8 @@ public:
     void SetTitle(std::string_view title);
     std::string ExeName() const;
     TCustomForm* MainForm() const noexcept { return m_mainForm; }
-    HWND Handle() const noexcept { return m_handle; }
+    // The application's hidden window, made on first use.
+    HWND Handle() const noexcept;
 
     int MessageBox(std::string_view text, std::string_view caption, UINT flags);
     // The standard error box for an exception that escaped a handler.
@@ -193,7 +194,7 @@ private:
     bool IsDialogKeyMessage(MSG& msg);
     void FreeReleased();
 
-    HWND m_handle = nullptr;
+    mutable HWND m_handle = nullptr;
     std::string m_title;
     TCustomForm* m_mainForm = nullptr;
     bool m_terminated = false;
