@@ -44,8 +44,8 @@
 //                                then closing it; prints "median_ms M runs_ms A B C..."
 //                                With MARK the clock stops instead when the
 //                                program writes the debug output line MARK
-//                                (OutputDebugString) after its window shows;
-//                                the program is closed after its line LAST
+//                                (OutputDebugString; its window is looked for
+//                                only then); it is closed after its line LAST
 //                                (default MARK). Then "lines" follows, and
 //                                every debug line the program wrote, as
 //                                "RUN:MS TEXT" (escaped), tab-separated
@@ -204,10 +204,15 @@ private:
             LARGE_INTEGER t0, t1;
             QueryPerformanceCounter(&t0);
             Process p = Launch(exe);
-            HWND h = WaitForWindow(p, caption == "*" ? "" : caption, timeout);
-            QueryPerformanceCounter(&t1);
-            if (!mark.empty()) {
+            HWND h = nullptr;
+            if (mark.empty()) {
+                h = WaitForWindow(p, caption == "*" ? "" : caption, timeout);
+                QueryPerformanceCounter(&t1);
+            } else {
+                // Nothing is polled until the mark comes: the search for the
+                // window would compete with the program for Wine's server.
                 t1.QuadPart = m_debugOutput->WaitFor(p, mark, timeout).counter;
+                h = WaitForWindow(p, caption == "*" ? "" : caption, timeout);
                 if (!last.empty() && last != mark) (void)m_debugOutput->WaitFor(p, last, timeout);
                 for (const DebugLine& l : m_debugOutput->Lines(p.Id())) {
                     char buf[48];
