@@ -17,8 +17,11 @@ LRESULT CALLBACK WindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int show) {
-    // The debug output lines the class library writes at the same points,
-    // so that the benchmark reads both programs alike.
+    // Debug output lines at the points where the class library writes its
+    // own (the application starting, a form read, its windows made and
+    // shown, the first idle moment), as many as it writes before its first
+    // idle: the benchmark reads both programs alike, and both pay alike for
+    // the listener taking each line.
     OutputDebugStringA("Application: starting");
     WNDCLASSA wc{};
     wc.lpfnWndProc = WindowProc;
@@ -27,15 +30,24 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int show) {
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = "BareWindow";
     if (!RegisterClassA(&wc)) return 1;
+    OutputDebugStringA("BareWindow: class registered");
     HWND h = CreateWindowExA(0, wc.lpszClassName, "Bare Window", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                              400, 300, nullptr, nullptr, inst, nullptr);
     if (!h) return 2;
+    OutputDebugStringA("BareWindow: windows made");
     ShowWindow(h, show);
+    OutputDebugStringA("BareWindow: shown");
     UpdateWindow(h);
-    // Shown and painted, about to wait for input: the benchmark's clock
-    // stops here.
-    OutputDebugStringA("Application: first idle");
+    // The first idle moment: shown, painted and every message the start
+    // queued handled, the point at which the class library's message loop
+    // writes the same line. The benchmark's clock stops here.
     MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        if (m.message == WM_QUIT) return static_cast<int>(m.wParam);
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+    OutputDebugStringA("Application: first idle");
     while (GetMessageA(&m, nullptr, 0, 0) > 0) {
         TranslateMessage(&m);
         DispatchMessageA(&m);
