@@ -485,8 +485,10 @@ void FitToControls(TCustomForm* form) {
         TControl* c = form->Controls(i);
         if (c->Visible() && (left != 0 || top != 0)) c->SetBounds(c->Left() - left, c->Top() - top, c->Width(), c->Height());
     }
-    form->SetClientWidth(right - left);
-    form->SetClientHeight(bottom - top);
+    // Width and height in one step: a window that shows already is resized
+    // once, not twice.
+    form->SetBounds(form->Left(), form->Top(), form->Width() - form->ClientWidth() + (right - left),
+                    form->Height() - form->ClientHeight() + (bottom - top));
 }
 
 template <class T>
@@ -497,25 +499,35 @@ T* Make(TComponent* owner, TWinControl* parent, const char* name) {
     return c;
 }
 
+// The memo and the button are made whole before they go onto their window:
+// on a window that shows already, a change of the scroll bars afterwards
+// would make the memo's window a second time.
 TMemo* MakeMemo(TCustomForm* form, const char* name, int left, int top, int width, int height) {
-    TMemo* m = Make<TMemo>(form, form, name);
+    TMemo* m = Make<TMemo>(form, nullptr, name);
     m->SetBounds(left, top, width, height);
     m->SetReadOnly(true);
     m->SetScrollBars(ssVertical);
+    m->SetParent(form);
     return m;
 }
 
 TButton* MakeButton(TCustomForm* form, const char* name, const char* caption, int left, int top) {
-    TButton* b = Make<TButton>(form, form, name);
+    TButton* b = Make<TButton>(form, nullptr, name);
     b->SetCaption(caption);
     b->SetBounds(left, top, 73, 25);
+    b->SetParent(form);
     return b;
 }
 
 void SetFont(TFont& f, const char* name, int points) {
-    f.SetName(name);
-    f.SetSize(points);
-    f.SetStyle(1u << fsBold);
+    // One change rather than three: each change of a control's font makes
+    // a new font and lays the control out again with it.
+    TFont bold;
+    bold.Assign(f);
+    bold.SetName(name);
+    bold.SetSize(points);
+    bold.SetStyle(1u << fsBold);
+    f.Assign(bold);
 }
 
 }  // namespace
