@@ -13,10 +13,12 @@
 # window). The clock stops when the program writes the debug output line
 # MARK (default "Application: first idle": the class library writes it when
 # its message loop first runs out of messages, that is when the main window
-# is shown and painted; bare_window.exe writes it after UpdateWindow). With
-# -e "" the clock stops when the window becomes visible instead. The
-# profile follows the program's debug lines up to LAST (default MARK), for
-# example "THelpForm: shown" for Setup.exe.
+# is shown and painted; bare_window.exe writes it when its queue is first
+# empty after its paint). With -e "" the clock stops when the window becomes
+# visible instead. The profile follows the program's debug lines up to LAST
+# (default MARK), for example "THelpForm: shown" for Setup.exe. --bare sets
+# another baseline: bench/plain_setup_window.exe does in plain Win32 calls
+# what Setup's main window asks of Wine.
 #
 # Each round starts both programs once, in turns (bare first in odd rounds,
 # the target first in even ones), so that a busy spell of the machine falls
@@ -115,10 +117,10 @@ image_hex=$(i686-w64-mingw32-objdump -p "$target" 2>/dev/null | awk '/^SizeOfIma
 image=""
 [ -n "$image_hex" ] && image=$((16#$image_hex))
 
-python3 - "$work/out" "$order" "$(basename "$target")" "$size" "$image" "$mark" <<'PY'
+python3 - "$work/out" "$order" "$(basename "$target")" "$size" "$image" "$mark" "$(basename "$bare")" <<'PY'
 import statistics, sys
 
-out, order, name, size, image, mark = sys.argv[1:7]
+out, order, name, size, image, mark, baseline = sys.argv[1:8]
 results = open(out).read().splitlines()
 if len(results) != len(order):
     sys.exit("startup.sh: expected %d results from autodrive, got %d" % (len(order), len(results)))
@@ -166,15 +168,15 @@ def verdict(v, aim):
 
 ratio = statistics.median(ratios)
 q = statistics.quantiles(ratios, n=4) if len(ratios) > 1 else [ratio, ratio, ratio]
-print("%-28s %d (each: bare window and %s once, in turns)" % ("rounds", len(ratios), name))
+print("%-28s %d (each: %s and %s once, in turns)" % ("rounds", len(ratios), baseline, name))
 print("%-28s %s" % ("end point", 'debug line "%s"' % mark if mark else "window visible"))
-print("%-28s %.1f ms" % ("bare_window median", statistics.median(bare)))
+print("%-28s %.1f ms" % (baseline + " median", statistics.median(bare)))
 print("%-28s %.1f ms" % (name + " median", statistics.median(target)))
 print("%-28s %.2f (aim <= 1.2: %s; middle half %.2f-%.2f)" % ("ratio (median of rounds)", ratio, verdict(ratio, 1.2), q[0], q[2]))
 print("%-28s %s bytes (aim <= 393728: %s)" % ("program file size", size, verdict(int(size), 393728)))
 if image:
     print("%-28s %s bytes" % ("image size (SizeOfImage)", image))
-for kind, who in (("B", "bare_window.exe"), ("T", name)):
+for kind, who in (("B", baseline), ("T", name)):
     if not profiles[kind]:
         continue
     print()
