@@ -1,0 +1,28 @@
+// TGraphicControl; see GraphicControl.h.
+#include "ui/GraphicControl.h"
+
+#include "rtl/Handles.h"
+#include "ui/WinControl.h"
+
+void TGraphicControl::PaintOn(HDC dc) {
+    // The DC is only lent for this paint: the canvas lets go of it however
+    // Paint ends, so nothing can draw on it after it went back.
+    struct LetGo {
+        TCanvas& canvas;
+        ~LetGo() { canvas.SetHandle(nullptr); }
+    } letGo{m_canvas};
+    m_canvas.SetHandle(dc);
+    m_canvas.Font().Assign(m_font);
+    Paint();
+}
+
+void TGraphicControl::PaintNow() {
+    if (!m_parent || !m_parent->HandleAllocated() || !Showing()) return;
+    TWindowDC windowDc(m_parent->WindowHandle());
+    if (!windowDc) return;
+    HDC dc = windowDc.Get();
+    DcState keep(dc);
+    SetWindowOrgEx(dc, -m_left, -m_top, nullptr);
+    IntersectClipRect(dc, 0, 0, m_width, m_height);
+    PaintOn(dc);
+}
