@@ -1,11 +1,12 @@
 // Unit SetupCtrls, its hot spots (TBoardHighlight), their popup windows
-// (TPopupForm) and their menu entries; declared in SetupCtrls.h. The text and
+// (TPopupForm) and their menu entries; see BoardHighlight.h. The text and
 // placement rules they follow are in HotSpotRules (tested on the host).
-#include "SetupCtrls.h"
+#include "BoardHighlight.h"
 
 #include <algorithm>
 #include <exception>
 
+#include "BoardImage.h"
 #include "ui/ComCtrls.h"
 #include "ui/Menus.h"
 #include "ui/StdCtrls.h"
