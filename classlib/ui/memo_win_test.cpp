@@ -1,0 +1,163 @@
+// Win32 tests of the memo's lines, run under Wine: Lines reads and writes
+// the window's text with CR LF breaks, and a line added at the end goes into
+// the window as that line, not as the whole text again.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "ui/testdata/ApplicationTest.h"
+
+#include <string>
+
+#include "rtl/Exception.h"
+#include "ui/testdata/ControlsForm.h"
+
+namespace {
+
+using ControlsTest = ApplicationTest;
+
+TEST_F(ControlsTest, MemoLinesReadAndWriteTheWindowsTextWithCrLf) {
+    auto form = LoadForm();
+    form->Show();
+    Application->ProcessMessages();
+    TMemo* memo = form->LogMemo;
+    HWND h = memo->WindowHandle();
+    struct Case {
+        const char* set;       // Text given to the memo
+        int count;             // Lines().Count()
+        const char* lines;     // Lines().Text()
+    } cases[] = {
+        {"", 0, ""},
+        {"one", 1, "one\r\n"},
+        {"one\r\ntwo", 2, "one\r\ntwo\r\n"},
+        {"one\r\ntwo\r\n", 2, "one\r\ntwo\r\n"},
+        {"a\r\n\r\nb", 3, "a\r\n\r\nb\r\n"},
+    };
+    for (const Case& c : cases) {
+        memo->SetText(c.set);
+        EXPECT_EQ(WindowText(h), c.set) << "set \"" << c.set << "\"";
+        EXPECT_EQ(memo->Lines().Count(), c.count) << "set \"" << c.set << "\"";
+        EXPECT_EQ(memo->Lines().Text(), c.lines) << "set \"" << c.set << "\"";
+    }
+    memo->Lines().Clear();
+    memo->Lines().Add("x");
+    memo->Lines().Add("y");
+    memo->Lines().Insert(1, "between");
+    memo->Lines().Put(0, "X");
+    EXPECT_EQ(WindowText(h), "X\r\nbetween\r\ny");
+    // What the user typed is what Lines reads.
+    SendMessageA(h, EM_SETSEL, 0, -1);
+    SendMessageA(h, EM_REPLACESEL, FALSE, LPARAM("typed\r\nby hand"));
+    EXPECT_EQ(memo->Lines().Count(), 2);
+    EXPECT_EQ(memo->Lines()[1], "by hand");
+    EXPECT_EQ(memo->Text(), "typed\r\nby hand");
+    // Assigning a list replaces the text in one go.
+    TStringList list;
+    list.SetText("l1\nl2\rl3");
+    memo->Lines().Assign(list);
+    EXPECT_EQ(WindowText(h), "l1\r\nl2\r\nl3");
+    EXPECT_THROW((void)memo->Lines()[3], EListError);
+}
+
+// A memo that counts the times its whole text is set and the times it paints.
+class TCountingMemo : public TMemo {
+public:
+    using TMemo::TMemo;
+    int wholeTextSets = 0;
+    int paints = 0;
+
+protected:
+    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == WM_SETTEXT) ++wholeTextSets;
+        if (msg == WM_PAINT) ++paints;
+        return TMemo::WndProc(msg, wp, lp);
+    }
+};
+
+std::string WholeText(HWND h) {
+    std::string s(size_t(GetWindowTextLengthA(h)) + 1, '\0');
+    s.resize(size_t(GetWindowTextA(h, s.data(), int(s.size()))));
+    return s;
+}
+
+TEST_F(ControlsTest, AddingAMemoLineTakesTheLineNotTheWholeTextAgain) {
+    TForm form(nullptr, TCustomForm::CreateNewTag{});
+    form.SetBounds(50, 50, 400, 300);
+    auto* memo = new TCountingMemo(&form);
+    memo->SetBounds(8, 8, 360, 240);
+    memo->SetScrollBars(ssVertical);
+    memo->SetParent(&form);
+    form.Show();
+    Pump(100);
+    const HWND h = memo->Handle();
+    TStrings& lines = memo->Lines();
+    constexpr int kLines = 4000;
+    std::string expected;
+    lines.BeginUpdate();
+    lines.Clear();
+    memo->wholeTextSets = 0;
+    memo->paints = 0;
+    for (int i = 0; i < kLines; ++i) {
+        const std::string line = "Board " + std::to_string(i) + "   COM-A: E000   IRQ: 05";
+        ASSERT_EQ(lines.Add(line), i);
+        expected += (i ? "\r\n" : "") + line;
+        if (i == kLines / 2) Pump(50);
+    }
+    EXPECT_EQ(memo->paints, 0) << "the memo was drawn while its lines were updated";
+    lines.EndUpdate();
+    EXPECT_LE(memo->wholeTextSets, 1);
+    EXPECT_EQ(WholeText(h), expected);
+    EXPECT_EQ(memo->Text(), expected);
+    EXPECT_EQ(lines.Count(), kLines);
+    EXPECT_EQ(lines[kLines - 1], "Board " + std::to_string(kLines - 1) + "   COM-A: E000   IRQ: 05");
+    // What was shown is still shown: the first lines.
+    EXPECT_EQ(SendMessageA(h, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    EXPECT_TRUE(PumpUntil([&] { return memo->paints > 0; }, 2000)) << "not drawn after the update";
+}
+
+TEST_F(ControlsTest, AMemoLineAddedAtTheEndFollowsTheTextItFinds) {
+    TForm form(nullptr, TCustomForm::CreateNewTag{});
+    auto* memo = new TMemo(&form);
+    memo->SetParent(&form);
+    form.HandleNeeded();
+    const HWND h = memo->Handle();
+    struct Case {
+        const char* text;   // the memo's text before
+        const char* added;  // Lines().Add
+        const char* after;  // the window's text after
+        int count;          // Lines().Count() after
+    };
+    const Case cases[] = {
+        {"", "x", "x", 1},
+        {"", "", "", 0},
+        {"a", "b", "a\r\nb", 2},
+        {"a\r\n", "b", "a\r\nb", 2},
+        {"a", "", "a\r\n", 1},
+        {"a", "\r\nb", "a\r\n\r\nb", 3},
+        {"a", "b\r\n", "a\r\nb\r\n", 2},
+        {"a\n", "b", "a\r\nb", 2},   // a lone break is written out as CR LF
+        {"a\r", "\nb", "a\r\n\nb", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text) + " + " + testing::PrintToString(c.added));
+        memo->SetText(c.text);
+        const int before = memo->Lines().Count();
+        EXPECT_EQ(memo->Lines().Add(c.added), before);
+        EXPECT_EQ(WholeText(h), c.after);
+        EXPECT_EQ(memo->Text(), c.after);
+        EXPECT_EQ(memo->Lines().Count(), c.count);
+        TStringList split;
+        split.SetText(c.after);
+        EXPECT_EQ(memo->Lines().Count(), split.Count());
+    }
+    // Text the user typed is counted afresh.
+    memo->SetText("one");
+    (void)memo->Lines().Add("two");
+    SendMessageA(h, EM_SETSEL, 0, -1);
+    SendMessageA(h, EM_REPLACESEL, FALSE, LPARAM("typed\r\nby\r\nhand"));
+    EXPECT_EQ(memo->Lines().Count(), 3);
+    (void)memo->Lines().Add("four");
+    EXPECT_EQ(WholeText(h), "typed\r\nby\r\nhand\r\nfour");
+}
+
+}  // namespace
