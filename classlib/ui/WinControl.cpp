@@ -68,7 +68,10 @@ void TWinControl::InsertControl(TControl* c) {
         c->m_inheriting = false;
     }
     if (!c->HasState(csLoading)) c->UpdateAnchorRules();
-    if (auto* w = dynamic_cast<TWinControl*>(c); w && m_handle && w->m_visible) w->HandleNeeded();
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && m_handle && w->m_visible) {
+        w->HandleNeeded();
+        UpdateTabOrder();  // a new window comes at the bottom, not in its place
+    }
     if (c->m_align != alNone) Realign();
     if (!c->IsWindowed()) c->Invalidate();
 }
@@ -659,23 +662,32 @@ void TWinControl::SetTabStop(bool v) {
     if (m_handle) {
         LONG style = GetWindowLongA(m_handle, GWL_STYLE);
         SetWindowLongA(m_handle, GWL_STYLE, v ? style | WS_TABSTOP : style & ~WS_TABSTOP);
+        if (m_parent) m_parent->UpdateTabOrder();  // its place in the z-order goes with it
     }
 }
 
 void TWinControl::UpdateTabOrder() {
     if (!m_handle) return;
-    // Tab moves through sibling windows in z-order, so the z-order follows
-    // TabOrder (controls without one keep their creation order, after).
-    std::vector<TWinControl*> wins;
+    // Tab walks the sibling windows in z-order, stopping at WS_TABSTOP ones and
+    // stepping into WS_EX_CONTROLPARENT ones: those stack on top, in TabOrder
+    // (controls without one after, in the order made). Tab never sees the
+    // rest, so they lie beneath, the later made above the earlier, as
+    // windowless controls lie beneath every window: a status bar cannot cover
+    // the buttons set over its edge.
+    auto seenByTab = [](HWND h) {
+        return (GetWindowLongA(h, GWL_STYLE) & WS_TABSTOP) || (GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_CONTROLPARENT);
+    };
+    std::vector<TWinControl*> stack, unseen;
     for (TControl* c : m_controls)
-        if (auto* w = dynamic_cast<TWinControl*>(c)) wins.push_back(w);
-    std::stable_sort(wins.begin(), wins.end(), [](TWinControl* a, TWinControl* b) {
+        if (auto* w = dynamic_cast<TWinControl*>(c); w && w->m_handle)
+            (seenByTab(w->m_handle) ? stack : unseen).push_back(w);
+    std::stable_sort(stack.begin(), stack.end(), [](TWinControl* a, TWinControl* b) {
         unsigned x = unsigned(a->m_tabOrder), y = unsigned(b->m_tabOrder);  // -1 sorts last
         return x < y;
     });
+    stack.insert(stack.end(), unseen.rbegin(), unseen.rend());
     HWND after = HWND_TOP;
-    for (TWinControl* w : wins) {
-        if (!w->m_handle) continue;
+    for (TWinControl* w : stack) {
         SetWindowPos(w->m_handle, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         after = w->m_handle;
     }

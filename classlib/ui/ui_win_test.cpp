@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "rtl/Exception.h"
+#include "ui/ComCtrls.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
 #include "ui/InspectProtocol.h"
@@ -353,6 +354,74 @@ TEST_F(UiTest, AHiddenControlGetsItsWindowsWhenFirstShownInItsTabPlace) {
     panel->SetVisible(false);
     EXPECT_TRUE(panel->HandleAllocated());
     EXPECT_FALSE(IsWindowVisible(panel->WindowHandle()));
+}
+
+// Sibling windows stack the way tab walks them: those tab stops at or steps
+// into (a panel) in TabOrder on top; beneath them the ones tab never sees, a
+// later-made one above an earlier one, so a status bar cannot cover buttons
+// set over its edge. Each case makes its controls, in order, on a shown form.
+struct StackCase {
+    const char* what;
+    std::vector<std::pair<char, int>> made;  // kind and TabOrder (-1: none), named A, B, ... in order
+    int untabbed;                            // the control whose TabStop goes off afterwards, or -1
+    const char* stack;                       // the windows, top first
+    const char* tab;                         // tab's round from the first stop
+};
+
+TEST_F(UiTest, SiblingWindowsStackAsTabWalksThemAndTheRestLieBeneath) {
+    // e: edit, b: button, n: button that is no tab stop, s: status bar,
+    // g: progress bar, P: panel holding an edit.
+    const StackCase kCases[] = {
+        {"a status bar made first lies beneath the buttons made after it", {{'s', 0}, {'b', 1}, {'b', 2}}, -1, "BCA", "BC"},
+        {"tab stops stack by TabOrder, not in the order made", {{'e', 2}, {'e', 0}, {'e', 1}}, -1, "BCA", "BCA"},
+        {"windows tab never sees stack later-made on top, whatever their TabOrder",
+         {{'s', 1}, {'g', 0}, {'e', 2}}, -1, "CBA", "C"},
+        {"a panel keeps its tab place; a status bar made after it lies beneath", {{'e', 0}, {'P', 1}, {'s', 2}, {'e', 3}},
+         -1, "ABDC", "ABD"},
+        {"a button that is no tab stop lies beneath", {{'b', 0}, {'n', 1}, {'b', 2}}, -1, "ACB", "AC"},
+        {"controls without a TabOrder follow those with one, in the order made", {{'e', -1}, {'e', 0}, {'s', -1}, {'e', -1}},
+         -1, "BADC", "BAD"},
+        {"a control whose tab stop goes off moves beneath", {{'b', 0}, {'b', 1}, {'b', 2}}, 1, "ACB", "AC"},
+    };
+    for (const StackCase& k : kCases) {
+        SCOPED_TRACE(k.what);
+        auto form = std::make_unique<TForm>(nullptr, TCustomForm::CreateNewTag{});
+        form->Show();
+        std::vector<TWinControl*> made;
+        for (auto [kind, tabOrder] : k.made) {
+            TWinControl* c = nullptr;
+            switch (kind) {
+                case 'e': c = new TEdit(form.get()); break;
+                case 'b': c = new TButton(form.get()); break;
+                case 'n': c = new TButton(form.get()); c->SetTabStop(false); break;
+                case 's': c = new TStatusBar(form.get()); break;
+                case 'g': c = new TProgressBar(form.get()); break;
+                case 'P': c = new TPanel(form.get()); (new TEdit(form.get()))->SetParent(c); break;
+            }
+            c->SetParent(form.get());
+            if (tabOrder >= 0) c->SetTabOrder(tabOrder);
+            made.push_back(c);
+        }
+        if (k.untabbed >= 0) made[size_t(k.untabbed)]->SetTabStop(false);
+        // The letter of the form's child that is, or holds, the window.
+        auto name = [&](HWND h) {
+            while (h && GetParent(h) != form->WindowHandle()) h = GetParent(h);
+            for (size_t i = 0; i < made.size(); ++i)
+                if (made[i]->WindowHandle() == h) return std::string(1, char('A' + i));
+            return std::string("?");
+        };
+        std::string stack;
+        for (HWND h = GetWindow(form->WindowHandle(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) stack += name(h);
+        EXPECT_EQ(stack, k.stack);
+        std::string tab;
+        HWND first = GetNextDlgTabItem(form->WindowHandle(), nullptr, FALSE);
+        HWND h = first;
+        do {
+            tab += name(h);
+            h = GetNextDlgTabItem(form->WindowHandle(), h, FALSE);
+        } while (h && h != first && tab.size() <= made.size());
+        EXPECT_EQ(tab, k.tab);
+    }
 }
 
 // Asking a control for its handle before its form has a window makes the
