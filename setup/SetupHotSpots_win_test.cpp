@@ -313,6 +313,49 @@ TEST_F(HotSpotTest, WithoutAPanelThePopupGoesBelowThePicture) {
     PointAway();
 }
 
+// The buttons stand over the status bar's upper edge; each shows whole on
+// the window, pixel for pixel as it paints itself, not cut off by the bar.
+TEST_F(HotSpotTest, ThePopupsButtonsShowWholeOverTheStatusBar) {
+    const struct {
+        const char* entry;
+        TBoardHighlight* THotSpotForm::*spot;
+    } kPopups[] = {
+        {"BaudMultiplier1", &THotSpotForm::ClockHighlight},
+        {"PortTermination1", &THotSpotForm::ModeHighlight0},
+    };
+    for (const auto& p : kPopups) {
+        SCOPED_TRACE(p.entry);
+        Choose(Entry(p.entry));
+        TPopupForm* popup = (form.get()->*p.spot)->Popup();
+        ASSERT_TRUE(popup && popup->Visible());
+        RedrawWindow(popup->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        const TControl* bar = Child(popup, "PopupStatus");
+        HDC shown = GetDC(popup->Handle());
+        for (const char* name : {"PreviousButton", "NextButton", "DoneButton"}) {
+            auto* button = static_cast<TWinControl*>(Child(popup, name));
+            ASSERT_EQ(button->Top() + button->Height() - bar->Top(), 8) << name << " reaches 8 pixels into the bar";
+            HDC own = CreateCompatibleDC(shown);
+            HBITMAP bits = CreateCompatibleBitmap(shown, button->Width(), button->Height());
+            HGDIOBJ old = SelectObject(own, bits);
+            SendMessageA(button->Handle(), WM_PRINTCLIENT, WPARAM(own), PRF_CLIENT | PRF_ERASEBKGND);
+            int differing = 0, firstRow = -1;
+            for (int y = 0; y < button->Height(); ++y)
+                for (int x = 0; x < button->Width(); ++x)
+                    if (GetPixel(shown, button->Left() + x, button->Top() + y) != GetPixel(own, x, y)) {
+                        ++differing;
+                        if (firstRow < 0) firstRow = y;
+                    }
+            EXPECT_EQ(differing, 0) << name << " differs from its own painting from row " << firstRow << " down";
+            SelectObject(own, old);
+            DeleteObject(bits);
+            DeleteDC(own);
+        }
+        ReleaseDC(popup->Handle(), shown);
+        Choose(Entry(p.entry));  // closed, so the next popup stands alone
+        EXPECT_FALSE(popup->Visible());
+    }
+}
+
 TEST_F(HotSpotTest, ThePointerMovingIntoThePopupPinsItAndLeavingThePopupClosesIt) {
     Hover(form->ClockHighlight);
     TPopupForm* popup = form->ClockHighlight->Popup();
