@@ -1,6 +1,8 @@
 // The bitmap button; see Buttons.h.
 #include "ui/Buttons.h"
 
+#include "ui/Props.h"
+
 namespace {
 
 TCustomForm* ParentForm(TControl* c) {
@@ -67,12 +69,13 @@ void TBitBtn::Click() {
 }
 
 const TPropTable& TBitBtn::ClassProps() {
+    using P = TProps<TBitBtn>;
     static constexpr TEnumName kKinds[] = {{"bkCustom", bkCustom}, {"bkOK", bkOK},         {"bkCancel", bkCancel},
                                            {"bkHelp", bkHelp},     {"bkYes", bkYes},       {"bkNo", bkNo},
                                            {"bkClose", bkClose},   {"bkAbort", bkAbort},   {"bkRetry", bkRetry},
                                            {"bkIgnore", bkIgnore}, {"bkAll", bkAll}};
     static const TPropTable t(&TButton::ClassProps(), {
-        {"Kind", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TBitBtn*>(c)->SetKind(TBitBtnKind(r.Enum(v, kKinds))); }},
+        {"Kind", P::Enum<&TBitBtn::SetKind, kKinds>},
     });
     return t;
 }

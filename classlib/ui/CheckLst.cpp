@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "rtl/Handles.h"
+#include "ui/Props.h"
 
 namespace {
 constexpr int kBoxSize = 13;
@@ -123,8 +124,9 @@ std::string TCheckListBox::InspectExtra() const {
 }
 
 const TPropTable& TCheckListBox::ClassProps() {
+    using P = TProps<TCheckListBox>;
     static const TPropTable t(&TCustomListBox::ClassProps(), {
-        {"OnClickCheck", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCheckListBox*>(c)->OnClickCheck = r.Method<void(TObject*)>(v); }},
+        {"OnClickCheck", P::Event<&TCheckListBox::OnClickCheck>},
     });
     return t;
 }

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "ui/Props.h"
+
 void InitCommonControlClasses() {
     // The library is loaded here, the first time one of its controls is
     // made, not with the program: a program that shows none at its start
@@ -109,14 +111,15 @@ void TProgressBar::SetOrientation(TProgressBarOrientation o) {
 }
 
 const TPropTable& TProgressBar::ClassProps() {
+    using P = TProps<TProgressBar>;
     static constexpr TEnumName kOrientations[] = {{"pbHorizontal", pbHorizontal}, {"pbVertical", pbVertical}};
     static const TPropTable t(&TWinControl::ClassProps(), {
-        {"Min", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TProgressBar*>(c)->SetMin(r.Integer(v)); }},
-        {"Max", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TProgressBar*>(c)->SetMax(r.Integer(v)); }},
-        {"Position", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TProgressBar*>(c)->SetPosition(r.Integer(v)); }},
-        {"Step", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TProgressBar*>(c)->SetStep(r.Integer(v)); }},
-        {"Smooth", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TProgressBar*>(c)->SetSmooth(r.Boolean(v)); }},
-        {"Orientation", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TProgressBar*>(c)->SetOrientation(TProgressBarOrientation(r.Enum(v, kOrientations))); }},
+        {"Min", P::Value<&TProgressBar::SetMin, &TReader::Integer>},
+        {"Max", P::Value<&TProgressBar::SetMax, &TReader::Integer>},
+        {"Position", P::Value<&TProgressBar::SetPosition, &TReader::Integer>},
+        {"Step", P::Value<&TProgressBar::SetStep, &TReader::Integer>},
+        {"Smooth", P::Value<&TProgressBar::SetSmooth, &TReader::Boolean>},
+        {"Orientation", P::Enum<&TProgressBar::SetOrientation, kOrientations>},
     });
     return t;
 }
@@ -237,10 +240,11 @@ std::string TStatusBar::InspectExtra() const {
 }
 
 const TPropTable& TStatusBar::ClassProps() {
+    using P = TProps<TStatusBar>;
     static const TPropTable t(&TWinControl::ClassProps(), {
-        {"SimpleText", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TStatusBar*>(c)->SetSimpleText(r.String(v)); }},
-        {"SimplePanel", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TStatusBar*>(c)->SetSimplePanel(r.Boolean(v)); }},
-        {"SizeGrip", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TStatusBar*>(c)->SetSizeGrip(r.Boolean(v)); }},
+        {"SimpleText", P::Value<&TStatusBar::SetSimpleText, &TReader::String>},
+        {"SimplePanel", P::Value<&TStatusBar::SetSimplePanel, &TReader::Boolean>},
+        {"SizeGrip", P::Value<&TStatusBar::SetSizeGrip, &TReader::Boolean>},
     });
     return t;
 }

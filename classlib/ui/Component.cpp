@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ui/FormReader.h"
+#include "ui/Props.h"
 
 bool SameName(std::string_view a, std::string_view b) noexcept {
     if (a.size() != b.size()) return false;
@@ -113,8 +114,9 @@ void TComponent::Notification(TComponent*, TOperation) {}
 void TComponent::SetParentComponent(TComponent*) {}
 
 const TPropTable& TComponent::ClassProps() {
+    using P = TProps<TComponent>;
     static const TPropTable t(nullptr, {
-        {"Tag", [](TComponent* c, const FormValue& v, TReader& r) { c->SetTag(r.Integer(v)); }},
+        {"Tag", P::Value<&TComponent::SetTag, &TReader::Integer>},
     });
     return t;
 }

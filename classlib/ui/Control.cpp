@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "rtl/Rounding.h"
+#include "ui/Props.h"
 #include "ui/WinControl.h"
 
 // ---------------------------------------------------------------------------
@@ -286,41 +287,58 @@ void TControl::Loaded() {
     UpdateAnchorRules();
 }
 
+namespace {
+
+// Font.* entries set the control's own font.
+TFont& FontOf(TControl& control) noexcept { return control.Font(); }
+
+// Constraints.* set one bound and apply the constraints at once.
+template <int TSizeConstraints::*Bound>
+constexpr auto kConstraint = TProps<TControl>::Code([](TControl& control, const FormValue& v, TReader& r) {
+    control.Constraints().*Bound = r.Integer(v);
+    control.ConstraintsChanged();
+});
+
+}  // namespace
+
 const TPropTable& TControl::ClassProps() {
+    using P = TProps<TControl>;
+    using Font = TProps<TControl, FontOf>;
     static const TPropTable t(&TComponent::ClassProps(), {
-        {"Left", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->SetLeft(r.Integer(v)); }},
-        {"Top", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->SetTop(r.Integer(v)); }},
-        {"Width", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->SetWidth(r.Integer(v)); }},
-        {"Height", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->SetHeight(r.Integer(v)); }},
-        {"ClientWidth", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->SetClientWidth(r.Integer(v)); }},
-        {"ClientHeight", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->SetClientHeight(r.Integer(v)); }},
-        {"Align", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->SetAlign(TAlign(r.Enum(v, kAlignNames))); }},
-        {"Anchors", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->SetAnchors(r.Set(v, kAnchorNames)); }},
-        {"Caption", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->SetCaption(r.String(v)); }},
-        {"Color", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->SetColor(r.Color(v)); }},
-        {"ParentColor", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->SetParentColor(r.Boolean(v)); }},
-        {"ParentFont", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->SetParentFont(r.Boolean(v)); }},
-        {"Enabled", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->SetEnabled(r.Boolean(v)); }},
-        {"Visible", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->SetVisible(r.Boolean(v)); }},
-        {"Hint", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->SetHint(r.String(v)); }},
-        {"Font.Name", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->Font().SetName(r.String(v)); }},
-        {"Font.Height", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->Font().SetHeight(r.Integer(v)); }},
-        {"Font.Size", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->Font().SetSize(r.Integer(v)); }},
-        {"Font.Color", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->Font().SetColor(r.Color(v)); }},
-        {"Font.Style", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->Font().SetStyle(r.Set(v, kFontStyleNames)); }},
-        {"Font.Charset", [](TComponent* c, const FormValue& v, TReader& r) {
+        {"Left", P::Value<&TControl::SetLeft, &TReader::Integer>},
+        {"Top", P::Value<&TControl::SetTop, &TReader::Integer>},
+        {"Width", P::Value<&TControl::SetWidth, &TReader::Integer>},
+        {"Height", P::Value<&TControl::SetHeight, &TReader::Integer>},
+        {"ClientWidth", P::Value<&TControl::SetClientWidth, &TReader::Integer>},
+        {"ClientHeight", P::Value<&TControl::SetClientHeight, &TReader::Integer>},
+        {"Align", P::Enum<&TControl::SetAlign, kAlignNames>},
+        {"Anchors", P::Set<&TControl::SetAnchors, kAnchorNames>},
+        {"Caption", P::Value<&TControl::SetCaption, &TReader::String>},
+        {"Color", P::Value<&TControl::SetColor, &TReader::Color>},
+        {"ParentColor", P::Value<&TControl::SetParentColor, &TReader::Boolean>},
+        {"ParentFont", P::Value<&TControl::SetParentFont, &TReader::Boolean>},
+        {"Enabled", P::Value<&TControl::SetEnabled, &TReader::Boolean>},
+        {"Visible", P::Value<&TControl::SetVisible, &TReader::Boolean>},
+        {"Hint", P::Value<&TControl::SetHint, &TReader::String>},
+        {"Font.Name", Font::Value<&TFont::SetName, &TReader::String>},
+        {"Font.Height", Font::Value<&TFont::SetHeight, &TReader::Integer>},
+        {"Font.Size", Font::Value<&TFont::SetSize, &TReader::Integer>},
+        {"Font.Color", Font::Value<&TFont::SetColor, &TReader::Color>},
+        {"Font.Style", Font::Set<&TFont::SetStyle, kFontStyleNames>},
+        // A charset is a number or one of the charset names.
+        {"Font.Charset", P::Code([](TControl& control, const FormValue& v, TReader& r) {
              static constexpr TEnumName kCharsets[] = {{"ANSI_CHARSET", ANSI_CHARSET}, {"DEFAULT_CHARSET", DEFAULT_CHARSET},
                                                        {"SYMBOL_CHARSET", SYMBOL_CHARSET}, {"OEM_CHARSET", OEM_CHARSET}};
-             static_cast<TControl*>(c)->Font().SetCharset(v.kind == FormValue::Kind::Integer ? r.Integer(v) : r.Enum(v, kCharsets));
-         }},
-        {"Constraints.MinWidth", [](TComponent* c, const FormValue& v, TReader& r) { auto* t = static_cast<TControl*>(c); t->Constraints().MinWidth = r.Integer(v); t->ConstraintsChanged(); }},
-        {"Constraints.MinHeight", [](TComponent* c, const FormValue& v, TReader& r) { auto* t = static_cast<TControl*>(c); t->Constraints().MinHeight = r.Integer(v); t->ConstraintsChanged(); }},
-        {"Constraints.MaxWidth", [](TComponent* c, const FormValue& v, TReader& r) { auto* t = static_cast<TControl*>(c); t->Constraints().MaxWidth = r.Integer(v); t->ConstraintsChanged(); }},
-        {"Constraints.MaxHeight", [](TComponent* c, const FormValue& v, TReader& r) { auto* t = static_cast<TControl*>(c); t->Constraints().MaxHeight = r.Integer(v); t->ConstraintsChanged(); }},
-        {"OnClick", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->OnClick = r.Method<void(TObject*)>(v); }},
-        {"OnMouseDown", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->OnMouseDown = r.Method<void(TObject*, TMouseButton, unsigned, int, int)>(v); }},
-        {"OnMouseUp", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->OnMouseUp = r.Method<void(TObject*, TMouseButton, unsigned, int, int)>(v); }},
-        {"OnMouseMove", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TControl*>(c)->OnMouseMove = r.Method<void(TObject*, unsigned, int, int)>(v); }},
+             control.Font().SetCharset(v.kind == FormValue::Kind::Integer ? r.Integer(v) : r.Enum(v, kCharsets));
+         })},
+        {"Constraints.MinWidth", kConstraint<&TSizeConstraints::MinWidth>},
+        {"Constraints.MinHeight", kConstraint<&TSizeConstraints::MinHeight>},
+        {"Constraints.MaxWidth", kConstraint<&TSizeConstraints::MaxWidth>},
+        {"Constraints.MaxHeight", kConstraint<&TSizeConstraints::MaxHeight>},
+        {"OnClick", P::Event<&TControl::OnClick>},
+        {"OnMouseDown", P::Event<&TControl::OnMouseDown>},
+        {"OnMouseUp", P::Event<&TControl::OnMouseUp>},
+        {"OnMouseMove", P::Event<&TControl::OnMouseMove>},
     });
     return t;
 }

@@ -2,6 +2,7 @@
 #include "ui/ExtCtrls.h"
 
 #include "ui/Forms.h"
+#include "ui/Props.h"
 
 TCustomPanel::TCustomPanel(TComponent* owner) : TCustomControl(owner) {
     m_width = 185;
@@ -83,13 +84,14 @@ void TCustomPanel::SetBorderWidth(int w) {
 }
 
 const TPropTable& TCustomPanel::ClassProps() {
+    using P = TProps<TCustomPanel>;
     static constexpr TEnumName kBevels[] = {{"bvNone", bvNone}, {"bvLowered", bvLowered}, {"bvRaised", bvRaised}, {"bvSpace", bvSpace}};
     static const TPropTable t(&TWinControl::ClassProps(), {
-        {"Alignment", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomPanel*>(c)->SetAlignment(TAlignment(r.Enum(v, kAlignmentNames))); }},
-        {"BevelInner", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomPanel*>(c)->SetBevelInner(TBevelCut(r.Enum(v, kBevels))); }},
-        {"BevelOuter", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomPanel*>(c)->SetBevelOuter(TBevelCut(r.Enum(v, kBevels))); }},
-        {"BevelWidth", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomPanel*>(c)->SetBevelWidth(r.Integer(v)); }},
-        {"BorderWidth", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomPanel*>(c)->SetBorderWidth(r.Integer(v)); }},
+        {"Alignment", P::Enum<&TCustomPanel::SetAlignment, kAlignmentNames>},
+        {"BevelInner", P::Enum<&TCustomPanel::SetBevelInner, kBevels>},
+        {"BevelOuter", P::Enum<&TCustomPanel::SetBevelOuter, kBevels>},
+        {"BevelWidth", P::Value<&TCustomPanel::SetBevelWidth, &TReader::Integer>},
+        {"BorderWidth", P::Value<&TCustomPanel::SetBorderWidth, &TReader::Integer>},
     });
     return t;
 }
@@ -174,16 +176,18 @@ void TTimer::Timer() {
 }
 
 const TPropTable& TTimer::ClassProps() {
+    using P = TProps<TTimer>;
     static const TPropTable t(&TComponent::ClassProps(), {
-        {"Interval", [](TComponent* c, const FormValue& v, TReader& r) {
+        // The form gives an integer; the timer takes no negative one.
+        {"Interval", P::Code([](TTimer& timer, const FormValue& v, TReader& r) {
              int ms = r.Integer(v);
              if (ms < 0) r.Fail(v, "Interval cannot be negative");
-             static_cast<TTimer*>(c)->SetInterval(unsigned(ms));
-         }},
-        {"Enabled", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TTimer*>(c)->SetEnabled(r.Boolean(v)); }},
-        {"OnTimer", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TTimer*>(c)->SetOnTimer(r.Method<void(TObject*)>(v)); }},
-        {"Left", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TTimer*>(c)->DesignLeft = r.Integer(v); }},
-        {"Top", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TTimer*>(c)->DesignTop = r.Integer(v); }},
+             timer.SetInterval(unsigned(ms));
+         })},
+        {"Enabled", P::Value<&TTimer::SetEnabled, &TReader::Boolean>},
+        {"OnTimer", P::Event<&TTimer::SetOnTimer>},
+        {"Left", P::Value<&TTimer::DesignLeft, &TReader::Integer>},
+        {"Top", P::Value<&TTimer::DesignTop, &TReader::Integer>},
     });
     return t;
 }

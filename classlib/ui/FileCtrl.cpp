@@ -7,6 +7,7 @@
 #include "rtl/Handles.h"
 #include "rtl/SysUtils.h"
 #include "ui/FolderChain.h"
+#include "ui/Props.h"
 
 namespace {
 
@@ -204,17 +205,17 @@ std::string TDriveComboBox::InspectExtra() const {
 }
 
 const TPropTable& TDriveComboBox::ClassProps() {
+    using P = TProps<TDriveComboBox>;
     static constexpr TEnumName kTextCases[] = {{"tcLowerCase", tcLowerCase}, {"tcUpperCase", tcUpperCase}};
     static const TPropTable t(&TWinControl::ClassProps(), {
-        {"TextCase", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TDriveComboBox*>(c)->SetTextCase(TTextCase(r.Enum(v, kTextCases))); }},
-        {"DirList", [](TComponent* c, const FormValue& v, TReader& r) {
-             auto* self = static_cast<TDriveComboBox*>(c);
-             r.Reference(v, [self, &r, v](TComponent* target) {
+        {"TextCase", P::Enum<&TDriveComboBox::SetTextCase, kTextCases>},
+        {"DirList", P::Code([](TDriveComboBox& combo, const FormValue& v, TReader& r) {
+             r.Reference(v, [self = &combo, &r, v](TComponent* target) {
                  auto* list = dynamic_cast<TDirectoryListBox*>(target);
                  if (!list) r.Fail(v, std::string("DirList must be a TDirectoryListBox, not ") + target->ClassName());
                  self->SetDirList(list);
              });
-         }},
+         })},
     });
     return t;
 }
@@ -465,10 +466,11 @@ std::string TDirectoryListBox::InspectExtra() const {
 }
 
 const TPropTable& TDirectoryListBox::ClassProps() {
+    using P = TProps<TDirectoryListBox>;
     static const TPropTable t(&TWinControl::ClassProps(), {
-        {"ItemHeight", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TDirectoryListBox*>(c)->SetItemHeight(r.Integer(v)); }},
-        {"IntegralHeight", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TDirectoryListBox*>(c)->SetIntegralHeight(r.Boolean(v)); }},
-        {"OnChange", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TDirectoryListBox*>(c)->OnChange = r.Method<void(TObject*)>(v); }},
+        {"ItemHeight", P::Value<&TDirectoryListBox::SetItemHeight, &TReader::Integer>},
+        {"IntegralHeight", P::Value<&TDirectoryListBox::SetIntegralHeight, &TReader::Boolean>},
+        {"OnChange", P::Event<&TDirectoryListBox::OnChange>},
     });
     return t;
 }

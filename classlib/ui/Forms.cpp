@@ -7,6 +7,7 @@
 #include "rtl/SysUtils.h"
 #include "ui/InspectProtocol.h"
 #include "ui/Menus.h"
+#include "ui/Props.h"
 
 TApplication* Application = nullptr;
 static TScreen g_screen;
@@ -463,6 +464,7 @@ bool TCustomForm::RealizeControlPalette(bool foreground) {
 }
 
 const TPropTable& TCustomForm::ClassProps() {
+    using P = TProps<TCustomForm>;
     static constexpr TEnumName kBorderStyles[] = {{"bsNone", bsNone}, {"bsSingle", bsSingle}, {"bsSizeable", bsSizeable},
                                                   {"bsDialog", bsDialog}, {"bsToolWindow", bsToolWindow},
                                                   {"bsSizeToolWin", bsSizeToolWin}};
@@ -471,33 +473,31 @@ const TPropTable& TCustomForm::ClassProps() {
                                                {"poScreenCenter", poScreenCenter}, {"poDesktopCenter", poDesktopCenter},
                                                {"poMainFormCenter", poMainFormCenter}, {"poOwnerFormCenter", poOwnerFormCenter}};
     static constexpr TEnumName kFormStyles[] = {{"fsNormal", fsNormal}, {"fsStayOnTop", fsStayOnTop}};
+    static constexpr TEnumName kStates[] = {
+        {"wsNormal", wsNormal}, {"wsMinimized", wsMinimized}, {"wsMaximized", wsMaximized}};
     static const TPropTable t(&TWinControl::ClassProps(), {
-        {"BorderStyle", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->SetBorderStyle(TBorderStyle(r.Enum(v, kBorderStyles))); }},
-        {"Position", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->SetPosition(TPosition(r.Enum(v, kPositions))); }},
-        {"KeyPreview", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->SetKeyPreview(r.Boolean(v)); }},
-        {"WindowState", [](TComponent* c, const FormValue& v, TReader& r) {
-             static constexpr TEnumName kStates[] = {{"wsNormal", wsNormal}, {"wsMinimized", wsMinimized}, {"wsMaximized", wsMaximized}};
-             static_cast<TCustomForm*>(c)->SetWindowState(TWindowState(r.Enum(v, kStates)));
-         }},
-        {"PixelsPerInch", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->PixelsPerInch = r.Integer(v); }},
-        {"TextHeight", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->TextHeight = r.Integer(v); }},
-        {"OnCreate", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->OnCreate = r.Method<void(TObject*)>(v); }},
-        {"OnDestroy", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->OnDestroy = r.Method<void(TObject*)>(v); }},
-        {"OnShow", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->OnShow = r.Method<void(TObject*)>(v); }},
-        {"OnCloseQuery", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->OnCloseQuery = r.Method<void(TObject*, bool&)>(v); }},
-        {"OnClose", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->OnClose = r.Method<void(TObject*, TCloseAction&)>(v); }},
-        {"OnKeyPress", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->OnKeyPress = r.Method<void(TObject*, char&)>(v); }},
-        {"OnActivate", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->OnActivate = r.Method<void(TObject*)>(v); }},
-        {"OnDeactivate", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->OnDeactivate = r.Method<void(TObject*)>(v); }},
-        {"FormStyle", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomForm*>(c)->SetFormStyle(TFormStyle(r.Enum(v, kFormStyles))); }},
-        {"Menu", [](TComponent* c, const FormValue& v, TReader& r) {
-             auto* form = static_cast<TCustomForm*>(c);
-             r.Reference(v, [form, &r, line = v.line](TComponent* m) {
+        {"BorderStyle", P::Enum<&TCustomForm::SetBorderStyle, kBorderStyles>},
+        {"Position", P::Enum<&TCustomForm::SetPosition, kPositions>},
+        {"KeyPreview", P::Value<&TCustomForm::SetKeyPreview, &TReader::Boolean>},
+        {"WindowState", P::Enum<&TCustomForm::SetWindowState, kStates>},
+        {"PixelsPerInch", P::Value<&TCustomForm::PixelsPerInch, &TReader::Integer>},
+        {"TextHeight", P::Value<&TCustomForm::TextHeight, &TReader::Integer>},
+        {"OnCreate", P::Event<&TCustomForm::OnCreate>},
+        {"OnDestroy", P::Event<&TCustomForm::OnDestroy>},
+        {"OnShow", P::Event<&TCustomForm::OnShow>},
+        {"OnCloseQuery", P::Event<&TCustomForm::OnCloseQuery>},
+        {"OnClose", P::Event<&TCustomForm::OnClose>},
+        {"OnKeyPress", P::Event<&TCustomForm::OnKeyPress>},
+        {"OnActivate", P::Event<&TCustomForm::OnActivate>},
+        {"OnDeactivate", P::Event<&TCustomForm::OnDeactivate>},
+        {"FormStyle", P::Enum<&TCustomForm::SetFormStyle, kFormStyles>},
+        {"Menu", P::Code([](TCustomForm& self, const FormValue& v, TReader& r) {
+             r.Reference(v, [form = &self, &r, line = v.line](TComponent* m) {
                  auto* menu = dynamic_cast<TMainMenu*>(m);
                  if (!menu) r.Fail(line, m->Name() + " is no TMainMenu");
                  form->SetMenu(menu);
              });
-         }},
+         })},
     });
     return t;
 }

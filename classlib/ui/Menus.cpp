@@ -8,6 +8,7 @@
 #include "ui/Controls.h"
 #include "ui/Forms.h"
 #include "ui/InspectProtocol.h"
+#include "ui/Props.h"
 
 namespace {
 
@@ -156,11 +157,12 @@ TMenuItem* TMenuItem::FindCommand(UINT command) noexcept {
 }
 
 const TPropTable& TMenuItem::ClassProps() {
+    using P = TProps<TMenuItem>;
     static const TPropTable t(&TComponent::ClassProps(), {
-        {"Caption", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TMenuItem*>(c)->SetCaption(r.String(v)); }},
-        {"Checked", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TMenuItem*>(c)->SetChecked(r.Boolean(v)); }},
-        {"Enabled", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TMenuItem*>(c)->SetEnabled(r.Boolean(v)); }},
-        {"OnClick", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TMenuItem*>(c)->OnClick = r.Method<void(TObject*)>(v); }},
+        {"Caption", P::Value<&TMenuItem::SetCaption, &TReader::String>},
+        {"Checked", P::Value<&TMenuItem::SetChecked, &TReader::Boolean>},
+        {"Enabled", P::Value<&TMenuItem::SetEnabled, &TReader::Boolean>},
+        {"OnClick", P::Event<&TMenuItem::OnClick>},
     });
     return t;
 }
@@ -257,9 +259,10 @@ void TMainMenu::Inspect(std::string& out, int depth) const {
 }
 
 const TPropTable& TMainMenu::ClassProps() {
+    using P = TProps<TMainMenu>;
     static const TPropTable t(&TComponent::ClassProps(), {
-        {"Left", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TMainMenu*>(c)->DesignLeft = r.Integer(v); }},
-        {"Top", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TMainMenu*>(c)->DesignTop = r.Integer(v); }},
+        {"Left", P::Value<&TMainMenu::DesignLeft, &TReader::Integer>},
+        {"Top", P::Value<&TMainMenu::DesignTop, &TReader::Integer>},
     });
     return t;
 }

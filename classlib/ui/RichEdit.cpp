@@ -5,6 +5,8 @@
 
 #include <climits>
 
+#include "ui/Props.h"
+
 namespace {
 
 // The rich edit window class lives in riched20.dll, which stays loaded for
@@ -239,11 +241,12 @@ int TCustomRichEdit::TextLength() const {
 std::string TCustomRichEdit::WholeText() const { return WindowText(); }
 
 const TPropTable& TCustomRichEdit::ClassProps() {
+    using P = TProps<TCustomRichEdit>;
     static constexpr TEnumName kScrollStyles[] = {
         {"ssNone", ssNone}, {"ssHorizontal", ssHorizontal}, {"ssVertical", ssVertical}, {"ssBoth", ssBoth}};
     static const TPropTable t(&TCustomEdit::ClassProps(), {
-        {"ScrollBars", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomRichEdit*>(c)->SetScrollBars(TScrollStyle(r.Enum(v, kScrollStyles))); }},
-        {"WordWrap", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomRichEdit*>(c)->SetWordWrap(r.Boolean(v)); }},
+        {"ScrollBars", P::Enum<&TCustomRichEdit::SetScrollBars, kScrollStyles>},
+        {"WordWrap", P::Value<&TCustomRichEdit::SetWordWrap, &TReader::Boolean>},
     });
     return t;
 }

@@ -11,6 +11,7 @@
 #include "ui/ComCtrls.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
+#include "ui/Props.h"
 
 namespace {
 
@@ -142,13 +143,14 @@ void TCustomLabel::SetShowAccelChar(bool v) {
 }
 
 const TPropTable& TCustomLabel::ClassProps() {
+    using P = TProps<TCustomLabel>;
     static const TPropTable t(&TControl::ClassProps(), {
-        {"Alignment", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomLabel*>(c)->SetAlignment(TAlignment(r.Enum(v, kAlignmentNames))); }},
-        {"Layout", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomLabel*>(c)->SetLayout(TTextLayout(r.Enum(v, kLayoutNames))); }},
-        {"AutoSize", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomLabel*>(c)->SetAutoSize(r.Boolean(v)); }},
-        {"WordWrap", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomLabel*>(c)->SetWordWrap(r.Boolean(v)); }},
-        {"Transparent", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomLabel*>(c)->SetTransparent(r.Boolean(v)); }},
-        {"ShowAccelChar", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomLabel*>(c)->SetShowAccelChar(r.Boolean(v)); }},
+        {"Alignment", P::Enum<&TCustomLabel::SetAlignment, kAlignmentNames>},
+        {"Layout", P::Enum<&TCustomLabel::SetLayout, kLayoutNames>},
+        {"AutoSize", P::Value<&TCustomLabel::SetAutoSize, &TReader::Boolean>},
+        {"WordWrap", P::Value<&TCustomLabel::SetWordWrap, &TReader::Boolean>},
+        {"Transparent", P::Value<&TCustomLabel::SetTransparent, &TReader::Boolean>},
+        {"ShowAccelChar", P::Value<&TCustomLabel::SetShowAccelChar, &TReader::Boolean>},
     });
     return t;
 }
@@ -213,15 +215,17 @@ void TButton::SetCancel(bool v) {
 }
 
 const TPropTable& TButton::ClassProps() {
+    using P = TProps<TButton>;
     static constexpr TEnumName kModalResults[] = {{"mrNone", 0},  {"mrOk", IDOK},   {"mrCancel", IDCANCEL},
                                                   {"mrAbort", IDABORT}, {"mrRetry", IDRETRY}, {"mrIgnore", IDIGNORE},
                                                   {"mrYes", IDYES},   {"mrNo", IDNO}};
     static const TPropTable t(&TWinControl::ClassProps(), {
-        {"Default", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TButton*>(c)->SetDefault(r.Boolean(v)); }},
-        {"Cancel", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TButton*>(c)->SetCancel(r.Boolean(v)); }},
-        {"ModalResult", [](TComponent* c, const FormValue& v, TReader& r) {
-             static_cast<TButton*>(c)->SetModalResult(v.kind == FormValue::Kind::Integer ? r.Integer(v) : r.Enum(v, kModalResults));
-         }},
+        {"Default", P::Value<&TButton::SetDefault, &TReader::Boolean>},
+        {"Cancel", P::Value<&TButton::SetCancel, &TReader::Boolean>},
+        // A modal result is a number or one of the mr* names.
+        {"ModalResult", P::Code([](TButton& button, const FormValue& v, TReader& r) {
+             button.SetModalResult(v.kind == FormValue::Kind::Integer ? r.Integer(v) : r.Enum(v, kModalResults));
+         })},
     });
     return t;
 }
@@ -286,10 +290,11 @@ void TButtonControl::UserChecked(bool now) {
 }
 
 const TPropTable& TButtonControl::ClassProps() {
+    using P = TProps<TButtonControl>;
     static constexpr TEnumName kLeftRight[] = {{"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}};
     static const TPropTable t(&TWinControl::ClassProps(), {
-        {"Checked", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TButtonControl*>(c)->SetChecked(r.Boolean(v)); }},
-        {"Alignment", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TButtonControl*>(c)->SetAlignment(TLeftRight(r.Enum(v, kLeftRight))); }},
+        {"Checked", P::Value<&TButtonControl::SetChecked, &TReader::Boolean>},
+        {"Alignment", P::Enum<&TButtonControl::SetAlignment, kLeftRight>},
     });
     return t;
 }

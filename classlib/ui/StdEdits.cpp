@@ -3,6 +3,8 @@
 // OnKeyPress first.
 #include "ui/StdCtrls.h"
 
+#include "ui/Props.h"
+
 namespace {
 
 TCustomForm* ParentForm(TControl* c) {
@@ -162,12 +164,13 @@ void TCustomEdit::Change() {
 }
 
 const TPropTable& TCustomEdit::ClassProps() {
+    using P = TProps<TCustomEdit>;
     static const TPropTable t(&TWinControl::ClassProps(), {
-        {"Text", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomEdit*>(c)->SetText(r.String(v)); }},
-        {"MaxLength", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomEdit*>(c)->SetMaxLength(r.Integer(v)); }},
-        {"ReadOnly", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomEdit*>(c)->SetReadOnly(r.Boolean(v)); }},
-        {"OnChange", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomEdit*>(c)->OnChange = r.Method<void(TObject*)>(v); }},
-        {"OnKeyPress", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomEdit*>(c)->OnKeyPress = r.Method<void(TObject*, char&)>(v); }},
+        {"Text", P::Value<&TCustomEdit::SetText, &TReader::String>},
+        {"MaxLength", P::Value<&TCustomEdit::SetMaxLength, &TReader::Integer>},
+        {"ReadOnly", P::Value<&TCustomEdit::SetReadOnly, &TReader::Boolean>},
+        {"OnChange", P::Event<&TCustomEdit::OnChange>},
+        {"OnKeyPress", P::Event<&TCustomEdit::OnKeyPress>},
     });
     return t;
 }
@@ -393,16 +396,17 @@ std::string TCustomMemo::InspectExtra() const {
 }
 
 const TPropTable& TCustomMemo::ClassProps() {
+    using P = TProps<TCustomMemo>;
     static constexpr TEnumName kScrollStyles[] = {
         {"ssNone", ssNone}, {"ssHorizontal", ssHorizontal}, {"ssVertical", ssVertical}, {"ssBoth", ssBoth}};
     static const TPropTable t(&TCustomEdit::ClassProps(), {
-        {"Lines.Strings", [](TComponent* c, const FormValue& v, TReader& r) {
+        {"Lines.Strings", P::Code([](TCustomMemo& memo, const FormValue& v, TReader& r) {
              TStringList lines;
              lines.AddStrings(r.StringList(v));
-             static_cast<TCustomMemo*>(c)->SetLines(lines);
-         }},
-        {"ScrollBars", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomMemo*>(c)->SetScrollBars(TScrollStyle(r.Enum(v, kScrollStyles))); }},
-        {"WordWrap", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomMemo*>(c)->SetWordWrap(r.Boolean(v)); }},
+             memo.SetLines(lines);
+         })},
+        {"ScrollBars", P::Enum<&TCustomMemo::SetScrollBars, kScrollStyles>},
+        {"WordWrap", P::Value<&TCustomMemo::SetWordWrap, &TReader::Boolean>},
     });
     return t;
 }

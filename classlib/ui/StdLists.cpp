@@ -3,6 +3,8 @@
 // while there is no window.
 #include "ui/StdCtrls.h"
 
+#include "ui/Props.h"
+
 // ---------------------------------------------------------------------------
 // TListControlItems
 
@@ -211,20 +213,21 @@ void TCustomComboBox::Change() {
 }
 
 const TPropTable& TCustomComboBox::ClassProps() {
+    using P = TProps<TCustomComboBox>;
     static constexpr TEnumName kStyles[] = {
         {"csDropDown", csDropDown}, {"csSimple", csSimple}, {"csDropDownList", csDropDownList}};
     static const TPropTable t(&TWinControl::ClassProps(), {
-        {"Style", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomComboBox*>(c)->SetStyle(TComboBoxStyle(r.Enum(v, kStyles))); }},
-        {"Items.Strings", [](TComponent* c, const FormValue& v, TReader& r) {
-             auto& items = static_cast<TCustomComboBox*>(c)->Items();
+        {"Style", P::Enum<&TCustomComboBox::SetStyle, kStyles>},
+        {"Items.Strings", P::Code([](TCustomComboBox& combo, const FormValue& v, TReader& r) {
+             auto& items = combo.Items();
              items.Clear();
              items.AddStrings(r.StringList(v));
-         }},
-        {"ItemIndex", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomComboBox*>(c)->SetItemIndex(r.Integer(v)); }},
-        {"ItemHeight", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomComboBox*>(c)->SetItemHeight(r.Integer(v)); }},
-        {"DropDownCount", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomComboBox*>(c)->SetDropDownCount(r.Integer(v)); }},
-        {"Text", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomComboBox*>(c)->SetText(r.String(v)); }},
-        {"OnChange", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomComboBox*>(c)->OnChange = r.Method<void(TObject*)>(v); }},
+         })},
+        {"ItemIndex", P::Value<&TCustomComboBox::SetItemIndex, &TReader::Integer>},
+        {"ItemHeight", P::Value<&TCustomComboBox::SetItemHeight, &TReader::Integer>},
+        {"DropDownCount", P::Value<&TCustomComboBox::SetDropDownCount, &TReader::Integer>},
+        {"Text", P::Value<&TCustomComboBox::SetText, &TReader::String>},
+        {"OnChange", P::Event<&TCustomComboBox::OnChange>},
     });
     return t;
 }
@@ -300,14 +303,15 @@ LRESULT TCustomListBox::CNCommand(WORD code) {
 }
 
 const TPropTable& TCustomListBox::ClassProps() {
+    using P = TProps<TCustomListBox>;
     static const TPropTable t(&TWinControl::ClassProps(), {
-        {"Items.Strings", [](TComponent* c, const FormValue& v, TReader& r) {
-             auto& items = static_cast<TCustomListBox*>(c)->Items();
+        {"Items.Strings", P::Code([](TCustomListBox& list, const FormValue& v, TReader& r) {
+             auto& items = list.Items();
              items.Clear();
              items.AddStrings(r.StringList(v));
-         }},
-        {"ItemIndex", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomListBox*>(c)->SetItemIndex(r.Integer(v)); }},
-        {"ItemHeight", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TCustomListBox*>(c)->SetItemHeight(r.Integer(v)); }},
+         })},
+        {"ItemIndex", P::Value<&TCustomListBox::SetItemIndex, &TReader::Integer>},
+        {"ItemHeight", P::Value<&TCustomListBox::SetItemHeight, &TReader::Integer>},
     });
     return t;
 }

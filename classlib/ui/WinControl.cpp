@@ -8,6 +8,7 @@
 
 #include "rtl/Handles.h"
 #include "ui/Forms.h"
+#include "ui/Props.h"
 
 namespace {
 
@@ -707,9 +708,10 @@ void TWinControl::SetFocus() {
 }
 
 const TPropTable& TWinControl::ClassProps() {
+    using P = TProps<TWinControl>;
     static const TPropTable t(&TControl::ClassProps(), {
-        {"TabOrder", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TWinControl*>(c)->SetTabOrder(r.Integer(v)); }},
-        {"TabStop", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TWinControl*>(c)->SetTabStop(r.Boolean(v)); }},
+        {"TabOrder", P::Value<&TWinControl::SetTabOrder, &TReader::Integer>},
+        {"TabStop", P::Value<&TWinControl::SetTabStop, &TReader::Boolean>},
     });
     return t;
 }
