@@ -2,6 +2,7 @@
 #include "TintProgresses.h"
 
 #include "ui/FormReader.h"
+#include "ui/Props.h"
 
 namespace {
 
@@ -11,8 +12,6 @@ void Inherited(TComponent* c, const FormValue& v, TReader& r) {
     TControl::ClassProps().Find(kName)->set(c, v, r);
 }
 
-TTintProgress* Bar(TComponent* c) { return static_cast<TTintProgress*>(c); }
-
 constexpr char kLeft[] = "Left", kTop[] = "Top", kWidth[] = "Width", kHeight[] = "Height", kAlign[] = "Align",
                kAnchors[] = "Anchors", kColor[] = "Color", kEnabled[] = "Enabled", kHint[] = "Hint",
                kVisible[] = "Visible", kMinWidth[] = "Constraints.MinWidth", kMinHeight[] = "Constraints.MinHeight",
@@ -21,16 +20,15 @@ constexpr char kLeft[] = "Left", kTop[] = "Top", kWidth[] = "Width", kHeight[] =
 }  // namespace
 
 const TPropTable& TTintProgress::ClassProps() {
+    using P = TProps<TTintProgress>;
     static constexpr TEnumName kOrientations[] = {{"pbHorizontal", pbHorizontal}, {"pbVertical", pbVertical}};
     static const TPropTable t(&TComponent::ClassProps(), {
-        {"Tint", [](TComponent* c, const FormValue& v, TReader& r) { Bar(c)->SetTint(TColor(r.Color(v))); }},
-        {"Min", [](TComponent* c, const FormValue& v, TReader& r) { Bar(c)->SetMin(r.Integer(v)); }},
-        {"Max", [](TComponent* c, const FormValue& v, TReader& r) { Bar(c)->SetMax(r.Integer(v)); }},
-        {"Orientation", [](TComponent* c, const FormValue& v, TReader& r) {
-             Bar(c)->SetOrientation(TProgressBarOrientation(r.Enum(v, kOrientations)));
-         }},
-        {"Position", [](TComponent* c, const FormValue& v, TReader& r) { Bar(c)->SetPosition(r.Integer(v)); }},
-        {"BorderWidth", [](TComponent* c, const FormValue& v, TReader& r) { Bar(c)->SetBorderWidth(r.Integer(v)); }},
+        {"Tint", P::Value<&TTintProgress::SetTint, &TReader::Color>},
+        {"Min", P::Value<&TTintProgress::SetMin, &TReader::Integer>},
+        {"Max", P::Value<&TTintProgress::SetMax, &TReader::Integer>},
+        {"Orientation", P::Enum<&TTintProgress::SetOrientation, kOrientations>},
+        {"Position", P::Value<&TTintProgress::SetPosition, &TReader::Integer>},
+        {"BorderWidth", P::Value<&TTintProgress::SetBorderWidth, &TReader::Integer>},
         {kLeft, Inherited<kLeft>}, {kTop, Inherited<kTop>}, {kWidth, Inherited<kWidth>},
         {kHeight, Inherited<kHeight>}, {kAlign, Inherited<kAlign>}, {kAnchors, Inherited<kAnchors>},
         {kColor, Inherited<kColor>}, {kEnabled, Inherited<kEnabled>}, {kHint, Inherited<kHint>},

@@ -9,6 +9,7 @@
 #include "BoardImage.h"
 #include "ui/ComCtrls.h"
 #include "ui/Menus.h"
+#include "ui/Props.h"
 #include "ui/StdCtrls.h"
 
 namespace {
@@ -514,19 +515,19 @@ void TBoardHighlight::MenuEntryClick(TObject* sender) {
 }
 
 const TPropTable& TBoardHighlight::ClassProps() {
+    using P = TProps<TBoardHighlight>;
     static constexpr TEnumName kTypes[] = {
         {"htOptions", htOptions}, {"htSettings", htSettings}, {"htCalibration", htCalibration}};
     static const TPropTable t(&TGraphicControl::ClassProps(), {
-        {"CreatePopup", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TBoardHighlight*>(c)->SetCreatePopup(r.Boolean(v)); }},
-        {"HighlightType", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TBoardHighlight*>(c)->SetHighlightType(THighlightType(r.Enum(v, kTypes))); }},
-        {"Title", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TBoardHighlight*>(c)->SetTitle(r.String(v)); }},
-        {"RadioPanel", [](TComponent* c, const FormValue& v, TReader& r) {
-             auto* h = static_cast<TBoardHighlight*>(c);
-             r.Reference(v, [h, &r, line = v.line](TComponent* p) {
+        {"CreatePopup", P::Value<&TBoardHighlight::SetCreatePopup, &TReader::Boolean>},
+        {"HighlightType", P::Enum<&TBoardHighlight::SetHighlightType, kTypes>},
+        {"Title", P::Value<&TBoardHighlight::SetTitle, &TReader::String>},
+        {"RadioPanel", P::Code([](TBoardHighlight& self, const FormValue& v, TReader& r) {
+             r.Reference(v, [h = &self, &r, line = v.line](TComponent* p) {
                  if (!IsClass(p, "TRadioPanel")) r.Fail(line, p->Name() + " is no TRadioPanel");
                  h->SetRadioPanel(static_cast<TRadioPanel*>(p));
              });
-         }},
+         })},
     });
     return t;
 }

@@ -5,6 +5,7 @@
 
 #include "BoardGeometry.h"
 #include "ui/Forms.h"
+#include "ui/Props.h"
 
 namespace {
 
@@ -171,30 +172,31 @@ LRESULT TBoardImage::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 const TPropTable& TBoardImage::ClassProps() {
+    using P = TProps<TBoardImage>;
     static const TPropTable t(&TWinControl::ClassProps(), {
-        {"First", [](TComponent* c, const FormValue& v, TReader& r) {
-             auto* self = static_cast<TBoardImage*>(c);
-             r.Reference(v, [self, &r, v](TComponent* target) {
+        {"First", P::Code([](TBoardImage& image, const FormValue& v, TReader& r) {
+             r.Reference(v, [self = &image, &r, v](TComponent* target) {
                  auto* control = dynamic_cast<TControl*>(target);
                  if (target && !control) r.Fail(v, "Invalid property value: " + target->Name() + " is no control");
                  self->SetFirst(control);
              });
-         }},
-        {"Menu", [](TComponent* c, const FormValue& v, TReader& r) {
-             auto* self = static_cast<TBoardImage*>(c);
-             r.Reference(v, [self, &r, v](TComponent* target) {
+         })},
+        {"Menu", P::Code([](TBoardImage& image, const FormValue& v, TReader& r) {
+             r.Reference(v, [self = &image, &r, v](TComponent* target) {
                  auto* menu = dynamic_cast<TMainMenu*>(target);
                  if (target && !menu) r.Fail(v, "Invalid property value: " + target->Name() + " is no main menu");
                  self->SetMenu(menu);
              });
-         }},
-        {"CenterOnForm", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TBoardImage*>(c)->SetCenterOnForm(r.Boolean(v)); }},
-        {"Scale", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TBoardImage*>(c)->SetScale(r.Boolean(v)); }},
-        {"AutoSize", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TBoardImage*>(c)->SetAutoSize(r.Boolean(v)); }},
-        {"Center", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TBoardImage*>(c)->SetCenter(r.Boolean(v)); }},
-        {"Stretch", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TBoardImage*>(c)->SetStretch(r.Boolean(v)); }},
-        {"Transparent", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TBoardImage*>(c)->SetTransparent(r.Boolean(v)); }},
-        {"Picture.Data", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TBoardImage*>(c)->Picture().LoadFromData(r.Binary(v)); }},
+         })},
+        {"CenterOnForm", P::Value<&TBoardImage::SetCenterOnForm, &TReader::Boolean>},
+        {"Scale", P::Value<&TBoardImage::SetScale, &TReader::Boolean>},
+        {"AutoSize", P::Value<&TBoardImage::SetAutoSize, &TReader::Boolean>},
+        {"Center", P::Value<&TBoardImage::SetCenter, &TReader::Boolean>},
+        {"Stretch", P::Value<&TBoardImage::SetStretch, &TReader::Boolean>},
+        {"Transparent", P::Value<&TBoardImage::SetTransparent, &TReader::Boolean>},
+        {"Picture.Data", P::Code([](TBoardImage& image, const FormValue& v, TReader& r) {
+             image.Picture().LoadFromData(r.Binary(v));
+         })},
     });
     return t;
 }

@@ -1,6 +1,8 @@
 // Unit SetupCtrls, its radio panel; see RadioPanel.h.
 #include "RadioPanel.h"
 
+#include "ui/Props.h"
+
 TRadioPanel::TRadioPanel(TComponent* owner) : TCustomPanel(owner) {
     SetAnchors(kDefaultAnchors);
     SetControlStyle(ControlStyle() & ~csSetCaption);
@@ -32,18 +34,19 @@ void TRadioPanel::SelectJumper(TTwoJumper* jumper) {
 }
 
 const TPropTable& TRadioPanel::ClassProps() {
+    using P = TProps<TRadioPanel>;
     static const TPropTable t(&TCustomPanel::ClassProps(), {
-        {"RadioEnabled", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TRadioPanel*>(c)->SetRadioEnabled(r.Boolean(v)); }},
-        {"Lines.Strings", [](TComponent* c, const FormValue& v, TReader& r) {
-             TStrings& lines = static_cast<TRadioPanel*>(c)->Lines();
+        {"RadioEnabled", P::Value<&TRadioPanel::SetRadioEnabled, &TReader::Boolean>},
+        {"Lines.Strings", P::Code([](TRadioPanel& panel, const FormValue& v, TReader& r) {
+             TStrings& lines = panel.Lines();
              lines.Clear();
              lines.AddStrings(r.StringList(v));
-         }},
-        {"MemoHeight", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TRadioPanel*>(c)->SetMemoHeight(r.Integer(v)); }},
-        {"FinalAnchors", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TRadioPanel*>(c)->SetFinalAnchors(r.Set(v, kAnchorNames)); }},
-        {"OnRadioChange", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TRadioPanel*>(c)->OnRadioChange = r.Method<void(TObject*)>(v); }},
-        {"OnActivate", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TRadioPanel*>(c)->OnActivate = r.Method<void(TObject*)>(v); }},
-        {"OnDeactivate", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TRadioPanel*>(c)->OnDeactivate = r.Method<void(TObject*)>(v); }},
+         })},
+        {"MemoHeight", P::Value<&TRadioPanel::SetMemoHeight, &TReader::Integer>},
+        {"FinalAnchors", P::Set<&TRadioPanel::SetFinalAnchors, kAnchorNames>},
+        {"OnRadioChange", P::Event<&TRadioPanel::OnRadioChange>},
+        {"OnActivate", P::Event<&TRadioPanel::OnActivate>},
+        {"OnDeactivate", P::Event<&TRadioPanel::OnDeactivate>},
     });
     return t;
 }

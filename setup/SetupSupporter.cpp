@@ -12,6 +12,7 @@
 #include "rtl/Handles.h"
 #include "rtl/Rounding.h"
 #include "ui/Menus.h"
+#include "ui/Props.h"
 #include "ui/StdCtrls.h"
 
 namespace {
@@ -386,31 +387,29 @@ void TSetupSupporter::BuildSupportWindows() {
 
 const TPropTable& TSetupSupporter::ClassProps() {
     using S = TSetupSupporter;
+    using P = TProps<S>;
     static const TPropTable t(&TComponent::ClassProps(), {
-        {"CompanyName", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<S*>(c)->CompanyName = r.String(v); }},
-        {"CardNameA", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<S*>(c)->CardNameA = r.String(v); }},
-        {"CardNameB", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<S*>(c)->CardNameB = r.String(v); }},
-        {"UseCardNameB", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<S*>(c)->UseCardNameB = r.Boolean(v); }},
-        {"CallHow", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<S*>(c)->CallHow = r.String(v); }},
-        {"MultiPort", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<S*>(c)->MultiPort = r.Boolean(v); }},
-        {"Channels", [](TComponent* c, const FormValue& v, TReader& r) {
+        {"CompanyName", P::Value<&S::CompanyName, &TReader::String>},
+        {"CardNameA", P::Value<&S::CardNameA, &TReader::String>},
+        {"CardNameB", P::Value<&S::CardNameB, &TReader::String>},
+        {"UseCardNameB", P::Value<&S::UseCardNameB, &TReader::Boolean>},
+        {"CallHow", P::Value<&S::CallHow, &TReader::String>},
+        {"MultiPort", P::Value<&S::MultiPort, &TReader::Boolean>},
+        // The form gives an integer; a channel count fits a byte.
+        {"Channels", P::Code([](S& supporter, const FormValue& v, TReader& r) {
              const int n = r.Integer(v);
              if (n < 0 || n > 255) r.Fail(v, "Channels must be between 0 and 255");
-             static_cast<S*>(c)->Channels = uint8_t(n);
-         }},
-        {"ChangeButtons", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<S*>(c)->ChangeButtons = r.Boolean(v); }},
-        {"OnBeginCalib", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<S*>(c)->SetOnBeginCalib(r.Method<void(TObject*)>(v)); }},
-        {"OnGetCardString", [](TComponent* c, const FormValue& v, TReader& r) {
-             static_cast<S*>(c)->OnGetCardString = r.Method<std::string(TObject*, PPCI_COMMON_CONFIG)>(v);
-         }},
-        {"OnGetCalibString", [](TComponent* c, const FormValue& v, TReader& r) {
-             static_cast<S*>(c)->OnGetCalibString = r.Method<std::string(TObject*, uint8_t, bool&)>(v);
-         }},
-        {"OnStopButtonClick", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<S*>(c)->OnStopButtonClick = r.Method<void(TObject*)>(v); }},
-        {"OnStartButtonClick", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<S*>(c)->OnStartButtonClick = r.Method<void(TObject*)>(v); }},
+             supporter.Channels = uint8_t(n);
+         })},
+        {"ChangeButtons", P::Value<&S::ChangeButtons, &TReader::Boolean>},
+        {"OnBeginCalib", P::Event<&S::SetOnBeginCalib>},
+        {"OnGetCardString", P::Event<&S::OnGetCardString>},
+        {"OnGetCalibString", P::Event<&S::OnGetCalibString>},
+        {"OnStopButtonClick", P::Event<&S::OnStopButtonClick>},
+        {"OnStartButtonClick", P::Event<&S::OnStartButtonClick>},
         // Where a form designer put the icon; kept, shown nowhere.
-        {"Left", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<S*>(c)->DesignLeft = r.Integer(v); }},
-        {"Top", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<S*>(c)->DesignTop = r.Integer(v); }},
+        {"Left", P::Value<&S::DesignLeft, &TReader::Integer>},
+        {"Top", P::Value<&S::DesignTop, &TReader::Integer>},
     });
     return t;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "RadioPanel.h"
+#include "ui/Props.h"
 
 TTwoJumper::TTwoJumper(TComponent* owner) : TGraphicControl(owner) {
     SetControlStyle(ControlStyle() | csReplicatable);
@@ -127,15 +128,16 @@ void TTwoJumper::Compose(const Look& look) {
 }
 
 const TPropTable& TTwoJumper::ClassProps() {
+    using P = TProps<TTwoJumper>;
     static constexpr TEnumName kOrientations[] = {{"otUp", otUp}, {"otDown", otDown}, {"otLeft", otLeft}, {"otRight", otRight}};
     static constexpr TEnumName kBorderStyles[] = {{"bsNone", bsNone}, {"bsSingle", bsSingle}};
     static const TPropTable t(&TControl::ClassProps(), {
-        {"Closed", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TTwoJumper*>(c)->SetClosed(r.Boolean(v)); }},
-        {"BaseColor", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TTwoJumper*>(c)->SetBaseColor(r.Color(v)); }},
-        {"PinColor", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TTwoJumper*>(c)->SetPinColor(r.Color(v)); }},
-        {"JumperColor", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TTwoJumper*>(c)->SetJumperColor(r.Color(v)); }},
-        {"Orientation", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TTwoJumper*>(c)->SetOrientation(TOrientationType(r.Enum(v, kOrientations))); }},
-        {"BorderStyle", [](TComponent* c, const FormValue& v, TReader& r) { static_cast<TTwoJumper*>(c)->SetBorderStyle(TBorderStyle(r.Enum(v, kBorderStyles))); }},
+        {"Closed", P::Value<&TTwoJumper::SetClosed, &TReader::Boolean>},
+        {"BaseColor", P::Value<&TTwoJumper::SetBaseColor, &TReader::Color>},
+        {"PinColor", P::Value<&TTwoJumper::SetPinColor, &TReader::Color>},
+        {"JumperColor", P::Value<&TTwoJumper::SetJumperColor, &TReader::Color>},
+        {"Orientation", P::Enum<&TTwoJumper::SetOrientation, kOrientations>},
+        {"BorderStyle", P::Enum<&TTwoJumper::SetBorderStyle, kBorderStyles>},
     });
     return t;
 }
