@@ -197,7 +197,7 @@ void TBoardHighlight::Paint() {
     try {
         std::rethrow_exception(failed);
     } catch (...) {
-        if (Application) Application->HandleException(this);
+        ApplicationHandleException(this);
     }
 }
 

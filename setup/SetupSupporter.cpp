@@ -199,11 +199,7 @@ void TSetupSupporter::SetOnBeginCalib(TNotifyEvent handler) {
 
 LRESULT TSetupSupporter::TimerWndProc(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg != WM_TIMER) return DefWindowProcA(TimerWindow(), msg, wp, lp);
-    try {
-        TimerTick();
-    } catch (...) {
-        if (Application) Application->HandleException(this);
-    }
+    TimerTick();  // the utility window shows what it throws
     return 0;
 }
 

@@ -121,7 +121,7 @@ LRESULT CALLBACK TTimer::TimerWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) no
             try {
                 self->Timer();
             } catch (...) {
-                if (Application) Application->HandleException(self);
+                ApplicationHandleException(self);
             }
         }
         return 0;

@@ -89,7 +89,7 @@ TCustomForm::~TCustomForm() {
         try {
             CallEvent(OnDestroy, this);
         } catch (...) {
-            if (Application) Application->HandleException(this);
+            ApplicationHandleException(this);
         }
     }
     auto& forms = Screen->m_forms;
@@ -683,6 +683,33 @@ int TApplication::MessageBox(std::string_view text, std::string_view caption, UI
     return ::MessageBoxA(owner, std::string(text).c_str(), std::string(caption).c_str(), flags);
 }
 
+namespace {
+
+// The standard box ends the message with a full stop.
+std::string BoxText(std::string_view message) {
+    std::string text(message);
+    if (!text.empty() && text.back() != '.') text += '.';
+    return text;
+}
+
+// Calls show(className, message) for the exception being handled; nothing
+// for EAbort, the silent one.
+template <class Show>
+void SortCurrentException(Show show) noexcept {
+    try {
+        throw;
+    } catch (const EAbort&) {
+    } catch (const Exception& e) {
+        show(e.ClassName(), e.Message());
+    } catch (const std::exception& e) {
+        show("Exception", e.what());
+    } catch (...) {
+        show("Exception", "Unknown exception");
+    }
+}
+
+}  // namespace
+
 void TApplication::ShowException(const char* className, std::string_view message) noexcept {
     if (OnShowException) {
         try {
@@ -691,9 +718,7 @@ void TApplication::ShowException(const char* className, std::string_view message
         }
         return;
     }
-    std::string text(message);
-    // The standard box ends the message with a full stop.
-    if (!text.empty() && text.back() != '.') text += '.';
+    std::string text = BoxText(message);
     HWND owner = nullptr;
     if (TCustomForm* f = Screen->ActiveForm()) owner = f->WindowHandle();
     ::MessageBoxA(owner, text.c_str(), m_title.c_str(), MB_OK | MB_ICONSTOP);
@@ -701,16 +726,17 @@ void TApplication::ShowException(const char* className, std::string_view message
 
 void TApplication::HandleException(TObject*) noexcept {
     if (HWND cap = GetCapture()) SendMessageA(cap, WM_CANCELMODE, 0, 0);
-    try {
-        throw;
-    } catch (const EAbort&) {
-    } catch (const Exception& e) {
-        ShowException(e.ClassName(), e.Message());
-    } catch (const std::exception& e) {
-        ShowException("Exception", e.what());
-    } catch (...) {
-        ShowException("Exception", "Unknown exception");
+    SortCurrentException([this](const char* className, std::string_view message) { ShowException(className, message); });
+}
+
+void ApplicationHandleException(TObject* sender) noexcept {
+    if (Application) {
+        Application->HandleException(sender);
+        return;
     }
+    SortCurrentException([](const char*, std::string_view message) {
+        ::MessageBoxA(nullptr, BoxText(message).c_str(), "Error", MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+    });
 }
 
 LRESULT CALLBACK TApplication::AppWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept {

@@ -204,6 +204,13 @@ private:
 
 extern TApplication* Application;
 
+// The one exception boundary of the callbacks from Windows (window and timer
+// procedures, the utility window, a form's OnDestroy): called inside a catch
+// handler, it shows the exception being handled in the application's
+// standard error box, or in a plain box while there is no application (before
+// it is made, after it is gone), so that no error vanishes. EAbort stays silent.
+void ApplicationHandleException(TObject* sender) noexcept;
+
 // Makes a form of class T owned by owner, reading its resource.
 template <class T>
 T* CreateForm(TComponent* owner) {

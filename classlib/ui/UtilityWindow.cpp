@@ -40,7 +40,7 @@ LRESULT CALLBACK TUtilityWindow::WndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         TWndMethod method = self->m_method;
         return method(msg, wp, lp);
     } catch (...) {
-        if (Application) Application->HandleException(nullptr);
+        ApplicationHandleException(nullptr);
         return 0;
     }
 }

@@ -5,8 +5,9 @@
 // The window is message-only: never shown, never in the list of top-level
 // windows. Until the method is bound (during creation) and after the window
 // starts to go, messages get the system's default answer. A C++ exception
-// that leaves the method goes to the application's standard error box and the
-// message counts as handled with 0: it never unwinds through the system.
+// that leaves the method goes to ApplicationHandleException (the standard
+// error box) and the message counts as handled with 0: it never unwinds
+// through the system.
 #pragma once
 
 #include <windows.h>

@@ -27,7 +27,7 @@ void CALLBACK PointerTimerProc(HWND, UINT, UINT_PTR, DWORD) noexcept {
     try {
         TWinControl::CheckPointer();
     } catch (...) {
-        if (Application) Application->HandleException(nullptr);
+        ApplicationHandleException(nullptr);
     }
 }
 
@@ -189,23 +189,19 @@ LRESULT CALLBACK TWinControl::Thunk(HWND h, UINT msg, WPARAM wp, LPARAM lp) noex
         SetPropA(h, kObjectProp, self);
     }
     if (!self) return DefWindowProcA(h, msg, wp, lp);
+    LRESULT r = 0;
     try {
-        LRESULT r = self->WndProc(msg, wp, lp);
-        if (msg == WM_NCDESTROY) {
-            RemovePropA(h, kObjectProp);
-            self->m_handle = nullptr;
-            self->ForgetPointer();
-        }
-        return r;
+        r = self->WndProc(msg, wp, lp);
     } catch (...) {
-        if (msg == WM_NCDESTROY) {
-            RemovePropA(h, kObjectProp);
-            self->m_handle = nullptr;
-            self->ForgetPointer();
-        }
-        if (Application) Application->HandleException(self);
-        return 0;
+        ApplicationHandleException(self);
     }
+    // The window's last message: the object lets go of it however that ended.
+    if (msg == WM_NCDESTROY) {
+        RemovePropA(h, kObjectProp);
+        self->m_handle = nullptr;
+        self->ForgetPointer();
+    }
+    return r;
 }
 
 LRESULT TWinControl::CallDefault(UINT msg, WPARAM wp, LPARAM lp) {

@@ -1,0 +1,165 @@
+// Win32 tests of the forms' and the application's lifetimes, run under Wine:
+// where an error from a callback goes, with an application and without one.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "ui/testdata/ApplicationTest.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "rtl/Exception.h"
+#include "ui/ExtCtrls.h"
+#include "ui/Forms.h"
+#include "ui/StdCtrls.h"
+#include "ui/UtilityWindow.h"
+
+namespace {
+
+using FormsTest = ApplicationTest;
+
+// What a message box showed.
+struct TBoxSeen {
+    std::string caption;
+    std::string text;
+};
+
+// Answers the first message box of this process that comes within the
+// bound, as a person would: reads it, then presses OK. It runs on a thread
+// of its own, since the box holds the thread that shows it.
+class TBoxAnswerer {
+public:
+    TBoxAnswerer() { m_thread = CreateThread(nullptr, 0, Run, this, 0, nullptr); }
+    ~TBoxAnswerer() { Join(); }
+    TBoxAnswerer(const TBoxAnswerer&) = delete;
+    TBoxAnswerer& operator=(const TBoxAnswerer&) = delete;
+
+    // The boxes answered: none or one. Waits for the answerer to end.
+    const std::vector<TBoxSeen>& Seen() {
+        Join();
+        return m_seen;
+    }
+
+private:
+    static constexpr DWORD kBoundMs = 5000;
+
+    static BOOL CALLBACK FindBox(HWND h, LPARAM lp) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(h, &pid);
+        char cls[16] = {};
+        GetClassNameA(h, cls, sizeof cls);
+        if (pid != GetCurrentProcessId() || !IsWindowVisible(h) || lstrcmpA(cls, "#32770") != 0) return TRUE;
+        *reinterpret_cast<HWND*>(lp) = h;
+        return FALSE;
+    }
+
+    static DWORD WINAPI Run(void* p) {
+        auto* self = static_cast<TBoxAnswerer*>(p);
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < kBoundMs) {
+            HWND box = nullptr;
+            EnumWindows(FindBox, LPARAM(&box));
+            if (box) {
+                char caption[256] = {}, text[1024] = {};
+                GetWindowTextA(box, caption, sizeof caption);
+                GetDlgItemTextA(box, 0xFFFF, text, sizeof text);  // a message box's text
+                self->m_seen.push_back({caption, text});
+                PostMessageA(box, WM_COMMAND, IDOK, 0);
+                return 0;
+            }
+            Sleep(20);
+        }
+        return 0;
+    }
+
+    void Join() {
+        if (!m_thread) return;
+        WaitForSingleObject(m_thread, INFINITE);  // its own loop is bounded
+        CloseHandle(m_thread);
+        m_thread = nullptr;
+    }
+
+    HANDLE m_thread = nullptr;
+    std::vector<TBoxSeen> m_seen;
+};
+
+// Puts the application aside for a scope: the program before it made one.
+class TNoApplication {
+public:
+    TNoApplication() : m_saved(std::exchange(Application, nullptr)) {}
+    ~TNoApplication() { Application = m_saved; }
+    TNoApplication(const TNoApplication&) = delete;
+    TNoApplication& operator=(const TNoApplication&) = delete;
+
+private:
+    TApplication* m_saved;
+};
+
+// Dispatches this thread's messages until done() or the bound.
+bool PumpUntil(const std::function<bool()>& done, DWORD boundMs = 5000) {
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > boundMs) return false;
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+        Sleep(1);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The exception boundary
+
+TEST_F(FormsTest, WithoutAnApplicationACallbacksErrorShowsInAPlainBox) {
+    // Each callback throws once; the error must be seen, not lost.
+    struct Case {
+        const char* callback;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"window procedure",
+         [] {
+             TForm form(nullptr, TCustomForm::CreateNewTag{});
+             auto* button = new TButton(&form);
+             button->SetParent(&form);
+             button->OnClick = [](TObject*) { throw EInvalidOperation("Cannot press now"); };
+             SendMessageA(button->Handle(), BM_CLICK, 0, 0);
+         }},
+        {"timer",
+         [] {
+             TTimer timer(nullptr);
+             bool ticked = false;
+             timer.SetInterval(10);
+             timer.SetOnTimer([&](TObject*) {
+                 if (std::exchange(ticked, true)) return;
+                 throw EInvalidOperation("Cannot press now");
+             });
+             EXPECT_TRUE(PumpUntil([&] { return ticked; }));
+             timer.SetEnabled(false);
+         }},
+        {"utility window",
+         [] {
+             TUtilityWindow window([](UINT, WPARAM, LPARAM) -> LRESULT { throw EInvalidOperation("Cannot press now"); });
+             SendMessageA(window.Handle(), WM_USER, 0, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        TBoxAnswerer answerer;
+        {
+            TNoApplication none;
+            c.run();
+        }
+        const std::vector<TBoxSeen>& seen = answerer.Seen();
+        if (seen.empty()) {
+            ADD_FAILURE() << c.callback << ": the error vanished";
+            continue;
+        }
+        EXPECT_EQ(seen[0].text, "Cannot press now.") << c.callback;
+        EXPECT_EQ(seen[0].caption, "Error") << c.callback;
+    }
+    EXPECT_TRUE(shown.empty()) << "the application was not there to show it";
+}
+
+}  // namespace
