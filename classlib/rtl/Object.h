@@ -14,6 +14,13 @@ public:
     TObject& operator=(const TObject&) = delete;
     virtual ~TObject() = default;
 
+    // The step before destruction, while the whole object still exists:
+    // whatever calls into a derived class (a form's OnDestroy, a worker
+    // thread's last calls) runs here, never in a destructor, where the
+    // derived part is already gone. FreeObject runs it; an owner frees what
+    // it owns, and the application its released forms, through FreeObject.
+    virtual void BeforeDestruction() noexcept {}
+
     virtual const char* ClassName() const noexcept { return "TObject"; }
     bool ClassNameIs(std::string_view name) const noexcept {
         std::string_view own = ClassName();
@@ -27,6 +34,14 @@ public:
         return true;
     }
 };
+
+// Frees an object as the class library does: BeforeDestruction, then delete.
+// A plain delete skips the first step. Null is ignored.
+inline void FreeObject(TObject* object) noexcept {
+    if (!object) return;
+    object->BeforeDestruction();
+    delete object;
+}
 
 // Calls an event handler (a std::function) through a copy: a handler may
 // replace or clear itself while it runs, and the running one must outlive

@@ -11,6 +11,13 @@
 // AfterConstruction (a C++ base constructor cannot start a thread that calls
 // the derived class's Execute). A suspended thread starts with Start/Resume.
 //
+// A thread ends before anything of it is destroyed: a derived class whose
+// Execute, DoTerminate or synchronised calls use its own members calls
+// TerminateAndWait first in its destructor, and FreeObject does it through
+// BeforeDestruction. ~TThread cannot do it for them: by then the derived part
+// is gone, so a worker it finds still running is a bug, which it reports on
+// the debug output (then it waits, as the lesser harm).
+//
 // At program end nothing blocks for ever: when the main thread shuts the
 // synchronisation down (ShutdownSynchronize, also run when the program exits),
 // waiting and later Synchronize calls return without running their call.
@@ -33,9 +40,15 @@ public:
     using TNotifyEvent = std::function<void(TObject* Sender)>;
 
     explicit TThread(bool createSuspended);
-    // Terminates and waits for a thread that still runs; a thread never
-    // started ends without running Execute.
+    // A thread never started ends without running Execute. A worker still
+    // running is reported as a bug, then terminated and waited for.
     ~TThread() override;
+    // Ends the thread: Terminate, then wait for the worker's end, running
+    // the synchronised calls it waits for meanwhile; a thread never started
+    // ends without running Execute. Nothing on the worker itself (a thread
+    // that frees itself) or once the thread has ended.
+    void TerminateAndWait() noexcept;
+    void BeforeDestruction() noexcept override { TerminateAndWait(); }
     const char* ClassName() const noexcept override { return "TThread"; }
 
     // new T(args...) followed by AfterConstruction().
@@ -62,8 +75,10 @@ public:
     // thread synchronised calls run meanwhile.
     uint32_t WaitFor();
 
+    // The worker frees the object itself after OnTerminate. Set before
+    // Start: the worker reads it when Execute ends (EThread after Start).
     bool FreeOnTerminate() const noexcept { return m_freeOnTerminate; }
-    void SetFreeOnTerminate(bool v) noexcept { m_freeOnTerminate = v; }
+    void SetFreeOnTerminate(bool v);
     uint32_t ThreadID() const noexcept { return m_threadId; }
     void* Handle() const noexcept { return m_handle; }
     int32_t ReturnValue() const noexcept { return m_returnValue; }
@@ -71,6 +86,7 @@ public:
     std::exception_ptr FatalException() const noexcept { return m_fatal; }
 
     // Runs on the main thread (through Synchronize) after Execute has ended.
+    // Set before Start: the worker looks at it when Execute ends.
     TNotifyEvent OnTerminate;
 
     // Runs call on the main thread and waits for it; an exception it throws
@@ -105,7 +121,9 @@ private:
     std::atomic<bool> m_finished{false};
     std::atomic<bool> m_skipExecute{false};
     bool m_createSuspended = true;
+    // Written by the owning thread before Start, read by the worker after.
     bool m_freeOnTerminate = false;
+    // Written by the worker, read by others once it has ended.
     int32_t m_returnValue = 0;
     std::exception_ptr m_fatal;
 };

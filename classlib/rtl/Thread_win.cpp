@@ -97,17 +97,28 @@ TThread::TThread(bool createSuspended) : m_createSuspended(createSuspended) {
 
 TThread::~TThread() {
     if (!m_handle) return;
-    // Even a finished thread may still be in DoTerminate: wait for its end.
-    if (GetCurrentThreadId() != m_threadId) {
-        Terminate();
-        if (m_suspended) {
-            m_skipExecute = true;  // never started: end without running Execute
-            m_suspended = false;
-            ResumeThread(m_handle);
-        }
-        WaitFor();
-    }
+    if (GetCurrentThreadId() != m_threadId && !m_suspended && WaitForSingleObject(m_handle, 0) == WAIT_TIMEOUT)
+        OutputDebugStringA("TThread: destroyed while its worker runs; its class must call TerminateAndWait "
+                           "first in its destructor, or be freed with FreeObject");
+    TerminateAndWait();
     CloseHandle(m_handle);
+}
+
+void TThread::TerminateAndWait() noexcept {
+    // Even a finished thread may still be in DoTerminate: wait for its end.
+    if (!m_handle || GetCurrentThreadId() == m_threadId) return;
+    Terminate();
+    if (m_suspended) {
+        m_skipExecute = true;  // never started: end without running Execute
+        m_suspended = false;
+        ResumeThread(m_handle);
+    }
+    WaitFor();
+}
+
+void TThread::SetFreeOnTerminate(bool v) {
+    if (!m_suspended) throw EThread("FreeOnTerminate must be set before Start");
+    m_freeOnTerminate = v;
 }
 
 void TThread::AfterConstruction() {
@@ -154,8 +165,10 @@ unsigned __stdcall TThread::ThreadProc(void* self) {
         } catch (...) {
             // OnTerminate's own failure has no one left to report to.
         }
+        // A thread never started is being destroyed by its owner, which
+        // waits for this end: it is not ours to free.
+        if (freeIt) FreeObject(t);
     }
-    if (freeIt) delete t;
     return result;
 }
 

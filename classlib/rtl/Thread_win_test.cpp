@@ -1,5 +1,6 @@
 // TThread and TCriticalSection: start, synchronised calls on the main thread,
-// self-freeing workers, and the program's end with a worker still reporting.
+// self-freeing workers, a thread's end before its derived part goes, and the
+// program's end with a worker still reporting.
 #include "rtl/Thread.h"
 
 #include <windows.h>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <vector>
 
 namespace {
@@ -104,6 +106,139 @@ TEST(TThread, FreeOnTerminateReleasesTheThreadAfterOnTerminateRanOnTheMainThread
     t->Start();
     EXPECT_TRUE(PumpUntil([&] { return destroyed.load() == 1; }));
     EXPECT_EQ(terminateRanOn, GetCurrentThreadId());
+}
+
+TEST(TThread, FreeOnTerminateIsSetBeforeStartAndANeverStartedOneIsFreedOnce) {
+    Reporter started(true);
+    started.Start();
+    EXPECT_THROW(started.SetFreeOnTerminate(true), EThread) << "the worker may be reading it already";
+    EXPECT_FALSE(started.FreeOnTerminate());
+    (void)started.WaitFor();
+
+    // Its owner destroys it: the worker, ended without Execute, leaves it alone.
+    std::atomic<int> destroyed{0};
+    struct Counted : Reporter {
+        std::atomic<int>* counter;
+        explicit Counted(std::atomic<int>* c) : Reporter(true), counter(c) {}
+        ~Counted() override { ++*counter; }
+    };
+    auto* never = new Counted(&destroyed);
+    never->SetFreeOnTerminate(true);
+    delete never;
+    Sleep(100);  // a second free by the worker would come now
+    EXPECT_EQ(destroyed.load(), 1);
+}
+
+// The lines this process writes with OutputDebugString while it lives: each
+// raises DBG_PRINTEXCEPTION_C, which a vectored handler sees first.
+class DebugLines {
+public:
+    DebugLines() : m_handler(AddVectoredExceptionHandler(1, Seen)) { s_lines = &m_lines; }
+    ~DebugLines() {
+        RemoveVectoredExceptionHandler(m_handler);
+        s_lines = nullptr;
+    }
+    DebugLines(const DebugLines&) = delete;
+    DebugLines& operator=(const DebugLines&) = delete;
+    const std::vector<std::string>& Lines() const { return m_lines; }
+
+private:
+    static LONG CALLBACK Seen(EXCEPTION_POINTERS* e) {
+        const EXCEPTION_RECORD* r = e->ExceptionRecord;
+        if (r->ExceptionCode == DBG_PRINTEXCEPTION_C && r->NumberParameters >= 2 && s_lines)
+            s_lines->push_back(reinterpret_cast<const char*>(r->ExceptionInformation[1]));
+        return EXCEPTION_CONTINUE_SEARCH;
+    }
+    static inline std::vector<std::string>* s_lines = nullptr;  // the main thread writes them
+    void* m_handler;
+    std::vector<std::string> m_lines;
+};
+
+bool ReportedRunning(const std::vector<std::string>& lines) {
+    for (const std::string& l : lines)
+        if (l.find("destroyed while its worker runs") != std::string::npos) return true;
+    return false;
+}
+
+// Runs until told to stop, reporting its name; at its end DoTerminate reads
+// the name too. Both need the derived part whole.
+class Named : public TThread {
+public:
+    Named(std::string* reported, std::string* atEnd, bool waitsFirst)
+        : TThread(true), m_reported(reported), m_atEnd(atEnd), m_waitsFirst(waitsFirst) {}
+    ~Named() override {
+        if (m_waitsFirst) TerminateAndWait();
+    }
+    std::atomic<bool> running{false};
+
+protected:
+    void Execute() override {
+        running = true;
+        while (!Terminated()) Synchronize([this] { *m_reported = m_name; });
+    }
+    void DoTerminate() override { *m_atEnd = m_name; }
+
+private:
+    std::string m_name = "named worker";
+    std::string* m_reported;
+    std::string* m_atEnd;
+    bool m_waitsFirst;
+};
+
+TEST(TThread, AThreadEndsBeforeItsDerivedPartIsDestroyed) {
+    struct Case {
+        const char* how;
+        bool waitsFirst;
+        void (*free)(Named*);
+    } cases[] = {
+        {"its destructor waits first", true, [](Named* t) { delete t; }},
+        {"FreeObject", false, [](Named* t) { FreeObject(t); }},
+    };
+    for (const Case& c : cases) {
+        std::string reported, atEnd;
+        DebugLines debug;
+        auto* t = new Named(&reported, &atEnd, c.waitsFirst);
+        t->Start();
+        ASSERT_TRUE(PumpUntil([&] { return !reported.empty(); })) << c.how;
+        c.free(t);
+        EXPECT_EQ(reported, "named worker") << c.how;
+        EXPECT_EQ(atEnd, "named worker") << c.how << ": DoTerminate did not run on the whole object";
+        EXPECT_FALSE(ReportedRunning(debug.Lines())) << c.how;
+    }
+}
+
+TEST(TThread, ADestructorThatFindsItsWorkerRunningReportsIt) {
+    // Its Execute uses nothing of its own class, so the late wait is still sound here.
+    struct Careless : TThread {
+        using TThread::TThread;
+        std::atomic<bool> running{false};
+        void Execute() override {
+            running = true;
+            while (!Terminated()) Sleep(1);
+        }
+    };
+    struct Case {
+        const char* state;
+        bool start, waitForEnd, reported;
+    } cases[] = {
+        {"never started", false, false, false},
+        {"ended", true, true, false},
+        {"running", true, false, true},
+    };
+    for (const Case& c : cases) {
+        DebugLines debug;
+        auto* t = new Careless(true);
+        if (c.start) {
+            t->Start();
+            ASSERT_TRUE(PumpUntil([&] { return t->running.load(); })) << c.state;
+        }
+        if (c.waitForEnd) {
+            t->Terminate();
+            (void)t->WaitFor();
+        }
+        delete t;
+        EXPECT_EQ(ReportedRunning(debug.Lines()), c.reported) << c.state;
+    }
 }
 
 TEST(TThread, AnExceptionInASynchronizedCallIsThrownAgainInTheWorker) {

@@ -40,7 +40,7 @@ TComponent::~TComponent() {
     // Owned components go newest first: later ones may refer to earlier ones.
     while (!m_components.empty()) {
         TComponent* c = m_components.back();
-        delete c;  // its destructor removes it from m_components
+        FreeObject(c);  // its destructor removes it from m_components
     }
     if (m_owner) m_owner->RemoveComponent(this);
 }

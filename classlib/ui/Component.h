@@ -1,6 +1,7 @@
 // The component model: ownership, names and notifications.
 //
-// An owner frees what it owns (newest first); Notification(opRemove) is the
+// An owner frees what it owns (newest first, each through FreeObject, so its
+// BeforeDestruction runs while it is whole); Notification(opRemove) is the
 // one place where a raw pointer to another component is cleared; names are
 // unique within an owner, compared without regard to letter case. Destruction
 // runs: mark the subtree csDestroying, tell free-notification subscribers,
@@ -53,6 +54,9 @@ public:
     // even when this does not own it.
     void FreeNotification(TComponent* c);
     void RemoveFreeNotification(TComponent* c) noexcept;
+
+    // Marks the subtree csDestroying before anything of it is destroyed.
+    void BeforeDestruction() noexcept override { Destroying(); }
 
     // Runs once the whole form it belongs to has been read and references
     // resolved; clears csLoading.

@@ -139,6 +139,29 @@ TEST_F(ComponentTest, OwnerFreesWhatItOwnsNewestFirst) {
     EXPECT_EQ(g_log, (std::vector<std::string>{"free Top", "free B", "free A", "free C"}));
 }
 
+TEST_F(ComponentTest, EachComponentsBeforeDestructionRunsWhileItIsWholeFirstOwnerThenOwnedNewestFirst) {
+    // Logs from its derived part, which its own destructor takes down first.
+    class TWatched : public TFake {
+    public:
+        using TFake::TFake;
+        ~TWatched() override { m_note.clear(); }
+        void BeforeDestruction() noexcept override {
+            TFake::BeforeDestruction();
+            g_log.push_back("before " + Name() + m_note + (HasState(csDestroying) ? ", destroying" : ""));
+        }
+
+    private:
+        std::string m_note = " whole";
+    };
+    auto* top = new TWatched(nullptr);
+    top->SetName("Top");
+    (new TWatched(top))->SetName("A");
+    (new TWatched(top))->SetName("B");
+    FreeObject(top);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"before Top whole, destroying", "free Top", "before B whole, destroying",
+                                               "free B", "before A whole, destroying", "free A"}));
+}
+
 TEST_F(ComponentTest, NamesAreUniqueWithinOneOwnerRegardlessOfCase) {
     struct Case {
         const char* first;

@@ -85,15 +85,21 @@ TCustomForm::~TCustomForm() {
     Destroying();
     // The window goes before the menu it shows, and would take the menu with it.
     DetachMenu();
-    if (OnDestroy) {
-        try {
-            CallEvent(OnDestroy, this);
-        } catch (...) {
-            ApplicationHandleException(this);
-        }
-    }
     auto& forms = Screen->m_forms;
     forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+}
+
+void TCustomForm::BeforeDestruction() noexcept {
+    TWinControl::BeforeDestruction();
+    DoDestroy();
+}
+
+void TCustomForm::DoDestroy() noexcept {
+    try {
+        CallEvent(OnDestroy, this);
+    } catch (...) {
+        ApplicationHandleException(this);
+    }
 }
 
 void TCustomForm::AfterConstruction() {
@@ -524,7 +530,7 @@ TApplication::~TApplication() {
     Destroying();
     FreeReleased();
     // Forms go before the application's window, newest first (~TComponent).
-    while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+    while (ComponentCount() > 0) FreeObject(Components(ComponentCount() - 1));
     if (m_handle) DestroyWindow(m_handle);
     if (Application == this) Application = nullptr;
 }
@@ -578,7 +584,7 @@ void TApplication::FreeReleased() {
     while (!m_released.empty()) {
         TCustomForm* f = m_released.back();
         m_released.pop_back();
-        delete f;
+        FreeObject(f);
     }
 }
 

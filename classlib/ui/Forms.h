@@ -39,6 +39,8 @@ public:
     struct CreateNewTag {};
     TCustomForm(TComponent* owner, CreateNewTag);
     ~TCustomForm() override;
+    // Runs OnDestroy while the whole form, its derived part included, exists.
+    void BeforeDestruction() noexcept override;
     const char* ClassName() const noexcept override { return "TCustomForm"; }
     static const TPropTable& ClassProps();
     const TPropTable& Props() const override { return ClassProps(); }
@@ -86,6 +88,8 @@ public:
     std::string InspectionDump();
 
     TNotifyEvent OnCreate;
+    // Runs before the form is destroyed: when its owner frees it, when a
+    // released form is freed, or through FreeObject (a plain delete skips it).
     TNotifyEvent OnDestroy;
     TNotifyEvent OnShow;
     TCloseEvent OnClose;
@@ -111,6 +115,8 @@ protected:
     void TextChanged() override;
     void Notification(TComponent* c, TOperation op) override;
     virtual void DoCreate();
+    // Fires OnDestroy; an error it throws is shown, and the form still goes.
+    virtual void DoDestroy() noexcept;
     virtual void DoClose(TCloseAction& action);
     DWORD WindowStyle() const noexcept;
     DWORD WindowExStyle() const noexcept;

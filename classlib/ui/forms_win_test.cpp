@@ -1,5 +1,6 @@
 // Win32 tests of the forms' and the application's lifetimes, run under Wine:
-// where an error from a callback goes, with an application and without one.
+// OnDestroy on the whole form whoever frees it, and where an error from a
+// callback goes, with an application and without one.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -107,6 +108,69 @@ bool PumpUntil(const std::function<bool()>& done, DWORD boundMs = 5000) {
         Sleep(1);
     }
     return true;
+}
+
+// ---------------------------------------------------------------------------
+// Freeing a form
+
+// What a TWatchedForm's OnDestroy found: not run, run on the whole form, or
+// run after the derived form's destructor.
+enum TDestroySeen { dsNotRun, dsWhole, dsDerivedGone };
+
+// A form whose OnDestroy handler reads a member of the derived form, which
+// its destructor clears.
+class TWatchedForm : public TForm {
+public:
+    TWatchedForm(TComponent* owner, TDestroySeen* seen) : TForm(owner, CreateNewTag{}), m_seen(seen) {
+        OnDestroy = [this](TObject*) { FormDestroy(); };
+    }
+    ~TWatchedForm() override { m_whole = false; }
+
+private:
+    void FormDestroy() { *m_seen = m_whole ? dsWhole : dsDerivedGone; }
+
+    bool m_whole = true;
+    TDestroySeen* m_seen;
+};
+
+TEST_F(FormsTest, OnDestroyRunsWhileTheWholeFormExistsWhoeverFreesIt) {
+    struct Case {
+        const char* freedBy;
+        void (*run)(TDestroySeen* seen);
+    };
+    const Case cases[] = {
+        {"its owner",
+         [](TDestroySeen* seen) {
+             auto* owner = new TComponent(nullptr);
+             new TWatchedForm(owner, seen);
+             delete owner;
+         }},
+        {"the application, after Release",
+         [](TDestroySeen* seen) {
+             auto* form = new TWatchedForm(nullptr, seen);
+             form->Release();
+             // The idle step frees released forms; a posted message ends each wait after it.
+             Application->OnIdle = [](TObject*) { PostThreadMessageA(GetCurrentThreadId(), WM_NULL, 0, 0); };
+             const DWORD start = GetTickCount();
+             while (*seen == dsNotRun && GetTickCount() - start < 5000) Application->HandleMessage();
+             Application->OnIdle = nullptr;
+         }},
+        {"the application, at its end",
+         [](TDestroySeen* seen) {
+             TNoApplication aside;
+             auto* app = new TApplication(nullptr);
+             new TWatchedForm(app, seen);
+             delete app;
+         }},
+        {"FreeObject", [](TDestroySeen* seen) { FreeObject(new TWatchedForm(nullptr, seen)); }},
+    };
+    for (const Case& c : cases) {
+        TDestroySeen seen = dsNotRun;
+        c.run(&seen);
+        EXPECT_NE(seen, dsNotRun) << c.freedBy << ": OnDestroy did not run";
+        EXPECT_NE(seen, dsDerivedGone) << c.freedBy << ": OnDestroy ran after the derived form was destroyed";
+    }
+    EXPECT_TRUE(shown.empty());
 }
 
 // ---------------------------------------------------------------------------
