@@ -35,14 +35,27 @@ void TReader::Fail(const FormValue& v, const std::string& what) const { Fail(v.l
 void TReader::ReadRoot(const FormNode& node) {
     if (!SameName(node.className, m_root->ClassName()))
         Fail(node.line, "Resource holds " + node.className + ", expected " + m_root->ClassName());
+    // A read that fails leaves nothing loading: a component that kept
+    // csLoading would never realign, anchor, size itself or click again.
+    struct Unfinished {
+        const std::vector<TComponent*>& loaded;
+        bool done = false;
+        ~Unfinished() {
+            if (done) return;
+            for (TComponent* c : loaded) {
+                c->SetState(csReading, false);
+                c->SetState(csLoading, false);
+            }
+        }
+    } unfinished{m_loaded};
     m_root->SetState(csLoading, true);
     m_root->SetState(csReading, true);
+    m_loaded.push_back(m_root);
     try {
         m_root->SetName(node.name);
     } catch (const Exception& e) {
         Fail(node.line, e.Message());
     }
-    m_loaded.push_back(m_root);
     ReadProperties(m_root, node);
     ReadChildren(m_root->GetChildParent(), node);
     // References may point forward, so they are resolved only now.
@@ -50,6 +63,7 @@ void TReader::ReadRoot(const FormNode& node) {
     m_fixups.clear();
     for (TComponent* c : m_loaded) c->SetState(csReading, false);
     for (TComponent* c : m_loaded) c->Loaded();
+    unfinished.done = true;
 }
 
 void TReader::ReadProperties(TComponent* c, const FormNode& node) {
@@ -75,12 +89,12 @@ void TReader::ReadChildren(TComponent* parent, const FormNode& node) {
         TComponent* c = make(m_root);  // owned by the root from here on
         c->SetState(csLoading, true);
         c->SetState(csReading, true);
+        m_loaded.push_back(c);
         try {
             c->SetName(child.name);
         } catch (const Exception& e) {
             Fail(child.line, e.Message());
         }
-        m_loaded.push_back(c);
         if (const TPublished* pub = m_root->Published()) {
             try {
                 pub->AssignField(m_root, child.name, c);

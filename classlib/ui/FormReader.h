@@ -84,5 +84,7 @@ private:
     std::vector<std::function<void()>> m_fixups;
 };
 
-// Parses text and reads it into root (csLoading is set while reading).
+// Parses text and reads it into root. csLoading and csReading are set while
+// reading and cleared however it ends; after an error the components read so
+// far stay with root, and Loaded runs on none of them.
 void ReadComponentText(TComponent* root, std::string_view text, std::string_view resourceName);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -346,6 +347,38 @@ TEST_F(FormReaderTest, EveryLoadErrorIsAnEReadErrorNamingResourceAndLine) {
         } catch (const std::exception& e) {
             ADD_FAILURE() << k.what << ": not an EReadError: " << e.what();
         }
+    }
+}
+
+TEST_F(FormReaderTest, AFailedReadLeavesNothingLoadingOrReading) {
+    const ErrorCase cases[] = {
+        {"bad root property", "object Root: TFakeRoot\n  Nope = 1\n  object Alpha: TFake\n  end\nend\n", 2, "Nope"},
+        {"bad child property",
+         "object Root: TFakeRoot\n  object Alpha: TFake\n    Value = 1\n  end\n  object Box: TFakeBox\n    Colour = 5\n"
+         "  end\nend\n",
+         6, "Colour"},
+        {"unresolved reference", "object Root: TFakeRoot\n  object Alpha: TFake\n    Buddy = Nobody\n  end\nend\n", 3,
+         "Nobody"},
+    };
+    for (const ErrorCase& k : cases) {
+        TFakeRoot root(nullptr);
+        try {
+            ReadComponentText(&root, k.text, "TFAKEROOT");
+            ADD_FAILURE() << k.what << ": no error";
+        } catch (const EReadError& e) {
+            const std::string where = "TFAKEROOT(" + std::to_string(k.line) + ")";
+            EXPECT_NE(e.Message().find(where), std::string::npos) << k.what << ": " << e.Message();
+            EXPECT_NE(e.Message().find(k.mentions), std::string::npos) << k.what << ": " << e.Message();
+        }
+        std::vector<TComponent*> all{&root};
+        for (int i = 0; i < root.ComponentCount(); ++i) all.push_back(root.Components(i));
+        for (TComponent* c : all) {
+            EXPECT_FALSE(c->HasState(csLoading)) << k.what << ": " << c->Name() << " is still loading";
+            EXPECT_FALSE(c->HasState(csReading)) << k.what << ": " << c->Name() << " is still reading";
+        }
+        EXPECT_EQ(std::count_if(g_log.begin(), g_log.end(), [](const std::string& l) { return l.rfind("Loaded", 0) == 0; }), 0)
+            << k.what << ": Loaded ran after a failed read";
+        g_log.clear();
     }
 }
 

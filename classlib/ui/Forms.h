@@ -159,13 +159,21 @@ public:
 
     void Initialize();
     // Makes a form of class T, reads its resource and runs its OnCreate; the
-    // first form made this way is the main form.
+    // first form made this way is the main form. reference is set at once,
+    // for the form's own handlers; a form whose read fails is freed, reference
+    // is cleared, and the error goes on to the caller.
     template <class T>
     void CreateForm(T*& reference) {
         T* form = new T(this);
         reference = form;
+        try {
+            form->AfterConstruction();
+        } catch (...) {
+            reference = nullptr;
+            delete form;  // never whole: no OnDestroy
+            throw;
+        }
         if (!m_mainForm) m_mainForm = form;
-        form->AfterConstruction();
     }
     void Run();
     void Terminate();

@@ -1,6 +1,7 @@
 // Win32 tests of the forms' and the application's lifetimes, run under Wine:
-// OnDestroy on the whole form whoever frees it, and where an error from a
-// callback goes, with an application and without one.
+// a form whose resource cannot be read, OnDestroy on the whole form whoever
+// frees it, and where an error from a callback goes, with an application and
+// without one.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -108,6 +109,88 @@ bool PumpUntil(const std::function<bool()>& done, DWORD boundMs = 5000) {
         Sleep(1);
     }
     return true;
+}
+
+// ---------------------------------------------------------------------------
+// Making a form
+
+// A form read from the resource named after its class, one of those in
+// testdata/forms_win_test.rc.
+template <int N>
+class TBrokenForm : public TForm {
+public:
+    explicit TBrokenForm(TComponent* owner) : TForm(owner) {}
+    const char* ClassName() const noexcept override {
+        static constexpr const char* kNames[] = {"TBrokenRootForm", "TBrokenChildForm", "TBrokenReferenceForm"};
+        return kNames[N];
+    }
+};
+
+// A form made by code, which reads nothing.
+class TPlainForm : public TForm {
+public:
+    explicit TPlainForm(TComponent* owner) : TForm(owner, CreateNewTag{}) {}
+};
+
+// Application->CreateForm on a form class; what went wrong, or "" when it
+// did not throw. reference is what CreateForm left in it.
+template <class T>
+std::string CreateFormError(T*& reference) {
+    try {
+        Application->CreateForm(reference);
+    } catch (const EReadError& e) {
+        return e.Message();
+    }
+    return "";
+}
+
+TEST_F(FormsTest, AFormWhoseReadFailsIsFreedAndNeverTheMainForm) {
+    struct Case {
+        const char* what;
+        const char* mentions;  // in the error's message
+        std::string (*create)(bool& referenceLeft);
+    };
+    const Case cases[] = {
+        {"bad root property", "Nope",
+         [](bool& left) {
+             TBrokenForm<0>* form = nullptr;
+             std::string error = CreateFormError(form);
+             left = form != nullptr;
+             return error;
+         }},
+        {"bad child property", "Colour",
+         [](bool& left) {
+             TBrokenForm<1>* form = nullptr;
+             std::string error = CreateFormError(form);
+             left = form != nullptr;
+             return error;
+         }},
+        {"unresolved reference", "NoSuchMenu",
+         [](bool& left) {
+             TBrokenForm<2>* form = nullptr;
+             std::string error = CreateFormError(form);
+             left = form != nullptr;
+             return error;
+         }},
+    };
+    ASSERT_EQ(Application->MainForm(), nullptr);
+    const int components = Application->ComponentCount(), forms = Screen->FormCount();
+    for (const Case& c : cases) {
+        bool referenceLeft = true;
+        const std::string error = c.create(referenceLeft);
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << c.what << ": " << error;
+        EXPECT_FALSE(referenceLeft) << c.what << ": the reference still points at the form that failed";
+        EXPECT_EQ(Application->MainForm(), nullptr) << c.what;
+        EXPECT_EQ(Application->ComponentCount(), components) << c.what << ": the form was kept";
+        EXPECT_EQ(Screen->FormCount(), forms) << c.what;
+    }
+    // The first form that is read whole is the main form.
+    TPlainForm* plain = nullptr;
+    EXPECT_EQ(CreateFormError(plain), "");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(Application->MainForm(), plain);
+    FreeObject(plain);
+    EXPECT_EQ(Application->MainForm(), nullptr);
 }
 
 // ---------------------------------------------------------------------------
