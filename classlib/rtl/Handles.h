@@ -5,6 +5,7 @@
 //   TOwned<Traits>   files, events and threads, searches, registry keys, GDI
 //                    objects: a handle and the call that closes it
 //   TComPtr<I>       one reference to a COM interface
+//   TMemoryDC        CreateCompatibleDC .. DeleteDC
 //   TWindowDC        GetDC .. ReleaseDC
 //   TPaintDC         BeginPaint .. EndPaint
 //   TLock            EnterCriticalSection .. LeaveCriticalSection
@@ -84,6 +85,11 @@ struct Gdi {
     static Handle None() noexcept { return nullptr; }
     static void Close(Handle h) noexcept { DeleteObject(h); }
 };
+struct MemoryDC {
+    using Handle = HDC;
+    static Handle None() noexcept { return nullptr; }
+    static void Close(Handle h) noexcept { DeleteDC(h); }
+};
 
 }  // namespace handle_traits
 
@@ -94,6 +100,9 @@ using TRegKey = TOwned<handle_traits::RegKey>;
 // A pen, brush, font or bitmap. Declare it before anything that selects it
 // into a DC, so that the DC lets go of it before it is deleted.
 using TGdiObject = TOwned<handle_traits::Gdi>;
+// A memory DC. Select into it under a DcState (ui/Graphics.h) declared after
+// it, so that what it held goes back before the DC is deleted.
+using TMemoryDC = TOwned<handle_traits::MemoryDC>;
 
 // One reference to a COM interface, released when it goes.
 template <class I>

@@ -4,12 +4,10 @@
 #include "rtl/Handles.h"
 
 void TCustomControl::PaintWindow(HDC dc) {
-    m_canvas.SetHandle(dc);
-    m_canvas.Font().Assign(m_font);
     {
-        DcState keep(dc);
+        TCanvasLease lease(m_canvas, dc);
+        m_canvas.Font().Assign(m_font);
         Paint();
     }
-    m_canvas.SetHandle(nullptr);
     PaintControls(dc);
 }

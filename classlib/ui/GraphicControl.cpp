@@ -5,13 +5,7 @@
 #include "ui/WinControl.h"
 
 void TGraphicControl::PaintOn(HDC dc) {
-    // The DC is only lent for this paint: the canvas lets go of it however
-    // Paint ends, so nothing can draw on it after it went back.
-    struct LetGo {
-        TCanvas& canvas;
-        ~LetGo() { canvas.SetHandle(nullptr); }
-    } letGo{m_canvas};
-    m_canvas.SetHandle(dc);
+    TCanvasLease lease(m_canvas, dc);
     m_canvas.Font().Assign(m_font);
     Paint();
 }

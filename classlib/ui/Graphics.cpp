@@ -15,8 +15,8 @@ TFont::~TFont() {
     if (m_handle) DeleteObject(m_handle);
 }
 
-void TFont::Changed() {
-    if (m_handle) {
+void TFont::Changed(bool shapeChanged) {
+    if (shapeChanged && m_handle) {
         DeleteObject(m_handle);
         m_handle = nullptr;
     }
@@ -25,24 +25,26 @@ void TFont::Changed() {
 
 void TFont::Assign(const TFont& o) {
     if (&o == this) return;
+    const bool shapeChanged =
+        m_name != o.m_name || m_height != o.m_height || m_style != o.m_style || m_charset != o.m_charset;
     m_name = o.m_name;
     m_height = o.m_height;
     m_style = o.m_style;
     m_color = o.m_color;
     m_charset = o.m_charset;
-    Changed();
+    Changed(shapeChanged);
 }
 
 void TFont::SetName(std::string_view name) {
     if (name == m_name) return;
     m_name = std::string(name);
-    Changed();
+    Changed(true);
 }
 
 void TFont::SetHeight(int height) {
     if (height == m_height) return;
     m_height = height;
-    Changed();
+    Changed(true);
 }
 
 int TFont::Size() const noexcept { return -int(std::lround(m_height * 72.0 / 96.0)); }
@@ -52,19 +54,19 @@ void TFont::SetSize(int points) { SetHeight(-int(std::lround(points * 96.0 / 72.
 void TFont::SetStyle(TFontStyles style) {
     if (style == m_style) return;
     m_style = style;
-    Changed();
+    Changed(true);
 }
 
 void TFont::SetColor(TColor color) {
     if (color == m_color) return;
     m_color = color;
-    Changed();
+    Changed(false);  // the text colour is the DC's, not the font's
 }
 
 void TFont::SetCharset(int charset) {
     if (charset == m_charset) return;
     m_charset = charset;
-    Changed();
+    Changed(true);
 }
 
 HFONT TFont::Handle() const {
@@ -84,9 +86,17 @@ HFONT TFont::Handle() const {
     return m_handle;
 }
 
-void TCanvas::SelectFont() {
-    SelectObject(m_dc, m_font.Handle());
+TCanvasLease::TCanvasLease(TCanvas& canvas, HDC dc) noexcept : m_canvas(canvas), m_state(dc) { canvas.SetHandle(dc); }
+
+TCanvasLease::~TCanvasLease() { m_canvas.SetHandle(nullptr); }  // then m_state restores the DC
+
+template <class F>
+auto TCanvas::WithFont(F draw) {
+    HGDIOBJ old = SelectObject(m_dc, m_font.Handle());
     ::SetTextColor(m_dc, ColorToRGB(m_font.Color()));
+    auto result = draw();
+    SelectObject(m_dc, old);
+    return result;
 }
 
 void TCanvas::FillRect(const RECT& r) {
@@ -178,16 +188,18 @@ TColor TCanvas::Pixel(int x, int y) const {
 }
 
 int TCanvas::DrawText(std::string_view text, RECT& r, UINT flags) {
-    SelectFont();
-    ::SetBkMode(m_dc, TRANSPARENT);
-    return ::DrawTextA(m_dc, text.data(), int(text.size()), &r, flags);
+    return WithFont([&] {
+        ::SetBkMode(m_dc, TRANSPARENT);
+        return ::DrawTextA(m_dc, text.data(), int(text.size()), &r, flags);
+    });
 }
 
 SIZE TCanvas::TextExtent(std::string_view text) {
-    SelectFont();
-    SIZE s{};
-    GetTextExtentPoint32A(m_dc, text.data(), int(text.size()), &s);
-    return s;
+    return WithFont([&] {
+        SIZE s{};
+        GetTextExtentPoint32A(m_dc, text.data(), int(text.size()), &s);
+        return s;
+    });
 }
 
 void Frame3D(TCanvas& canvas, RECT& r, TColor topColor, TColor bottomColor, int width) {

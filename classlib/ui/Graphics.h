@@ -1,10 +1,11 @@
 // Fonts, the canvas and pictures.
 //
-// TFont keeps its properties and makes its HFONT on demand; a change drops the
-// handle and tells its owner. TCanvas only borrows a device context: whoever
-// made the DC (BeginPaint, GetDC, CreateCompatibleDC) releases it, and a
-// DcState guard restores whatever the canvas selected into it. Shapes follow
-// the Windows box rule: (x1, y1) inside, (x2, y2) outside.
+// TFont keeps its properties and makes its HFONT on demand; a change of its
+// shape drops the handle (a change of colour keeps it) and tells its owner.
+// TCanvas only borrows a device context: whoever made the DC (BeginPaint,
+// GetDC, CreateCompatibleDC) releases it, a TCanvasLease lends it for a
+// paint, and a DcState guard restores whatever the canvas selected into it.
+// Shapes follow the Windows box rule: (x1, y1) inside, (x2, y2) outside.
 //
 // Pictures: TGraphic is what a picture holds (a bitmap here; the JPEG image in
 // Jpeg.h), TBitmap a device-independent bitmap with a canvas of its own, and
@@ -64,7 +65,8 @@ public:
     std::function<void()> OnChange;
 
 private:
-    void Changed();
+    // Tells OnChange; a new shape also drops the handle, made again on demand.
+    void Changed(bool shapeChanged);
 
     std::string m_name = "MS Sans Serif";
     int m_height = -11;
@@ -87,6 +89,24 @@ public:
 private:
     HDC m_dc;
     int m_saved;
+};
+
+class TCanvas;
+
+// Lends a DC to a canvas for one paint: saves the DC's state and gives the
+// canvas the DC; however the paint ends (by an exception too) the canvas lets
+// go of it and the state comes back, so nothing the paint selected stays
+// selected and the canvas never holds a DC that was given back.
+class TCanvasLease {
+public:
+    TCanvasLease(TCanvas& canvas, HDC dc) noexcept;
+    ~TCanvasLease();
+    TCanvasLease(const TCanvasLease&) = delete;
+    TCanvasLease& operator=(const TCanvasLease&) = delete;
+
+private:
+    TCanvas& m_canvas;
+    DcState m_state;
 };
 
 class TCanvas {
@@ -134,7 +154,11 @@ public:
     SIZE TextExtent(std::string_view text);
 
 private:
-    void SelectFont();
+    // Runs draw with the font selected (and its colour set), then selects
+    // the old font back: the font is never left selected where a change of
+    // it would delete it.
+    template <class F>
+    auto WithFont(F draw);
     // Runs draw with the pen and brush selected, then selects the old ones back.
     template <class F>
     void WithPenAndBrush(F draw);
