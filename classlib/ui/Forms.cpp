@@ -458,12 +458,11 @@ LRESULT TCustomForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
 bool TCustomForm::RealizeControlPalette(bool foreground) {
     HPALETTE pal = FindPalette();
     if (!pal || !m_handle) return false;
-    HDC dc = GetDC(m_handle);
+    TWindowDC dc(m_handle);
     if (!dc) return false;
-    HPALETTE old = SelectPalette(dc, pal, foreground ? FALSE : TRUE);
-    UINT changed = RealizePalette(dc);
-    SelectPalette(dc, old, TRUE);
-    ReleaseDC(m_handle, dc);
+    HPALETTE old = SelectPalette(dc.Get(), pal, foreground ? FALSE : TRUE);
+    UINT changed = RealizePalette(dc.Get());
+    SelectPalette(dc.Get(), old, TRUE);
     // Colours moved in the system palette: repaint with the new mapping.
     if (changed != 0 && changed != GDI_ERROR) RedrawWindow(m_handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
     return true;
@@ -719,10 +718,11 @@ void SortCurrentException(Show show) noexcept {
 void TApplication::ShowException(const char* className, std::string_view message) noexcept {
     if (OnShowException) {
         try {
-            OnShowException(className, message);
+            CallEvent(OnShowException, className, message);
+            return;
         } catch (...) {
+            // The hook failed: the error it was given still gets the standard box.
         }
-        return;
     }
     std::string text = BoxText(message);
     HWND owner = nullptr;

@@ -24,11 +24,9 @@ struct Decoder {
 }  // namespace
 
 int TJPEGImage::DisplayBits() {
-    HDC screen = GetDC(nullptr);
+    TWindowDC screen(nullptr);
     if (!screen) return 24;
-    int bits = GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES);
-    ReleaseDC(nullptr, screen);
-    return bits;
+    return GetDeviceCaps(screen.Get(), BITSPIXEL) * GetDeviceCaps(screen.Get(), PLANES);
 }
 
 void TJPEGImage::LoadFromBytes(std::string_view jpeg, int displayBits) {
@@ -62,14 +60,16 @@ bool TJPEGImage::MakeScreenCopy() {
     if (m_bitmap->Palette() || DisplayBits() < 24) return false;
     TWindowDC screen(nullptr);
     if (!screen.Get()) return false;
-    HDC picture = m_bitmap->Canvas().Handle();  // before the memory DC: nothing may throw while that is held
+    HDC picture = m_bitmap->Canvas().Handle();
     TGdiObject copy(CreateCompatibleBitmap(screen.Get(), m_bitmap->Width(), m_bitmap->Height()));
-    HDC mem = copy ? CreateCompatibleDC(screen.Get()) : nullptr;
+    TMemoryDC mem(copy ? CreateCompatibleDC(screen.Get()) : nullptr);
     if (!mem) return false;
-    HGDIOBJ old = SelectObject(mem, copy.Get());
-    const BOOL done = BitBlt(mem, 0, 0, m_bitmap->Width(), m_bitmap->Height(), picture, 0, 0, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteDC(mem);
+    BOOL done;
+    {
+        DcState keep(mem.Get());  // the copy goes out of the DC before it is kept
+        SelectObject(mem.Get(), copy.Get());
+        done = BitBlt(mem.Get(), 0, 0, m_bitmap->Width(), m_bitmap->Height(), picture, 0, 0, SRCCOPY);
+    }
     if (!done) return false;
     m_screenCopy = std::move(copy);
     return true;
@@ -77,17 +77,15 @@ bool TJPEGImage::MakeScreenCopy() {
 
 void TJPEGImage::Draw(TCanvas& canvas, const RECT& r) {
     if (!m_bitmap) return;
-    HDC dst = canvas.Handle();
-    HDC src = MakeScreenCopy() ? CreateCompatibleDC(dst) : nullptr;
+    TMemoryDC src(MakeScreenCopy() ? CreateCompatibleDC(canvas.Handle()) : nullptr);
     if (!src) {
         m_bitmap->Draw(canvas, r);
         return;
     }
-    HGDIOBJ old = SelectObject(src, m_screenCopy.Get());
-    TCanvas copy(src);
+    DcState keep(src.Get());
+    SelectObject(src.Get(), m_screenCopy.Get());
+    TCanvas copy(src.Get());
     canvas.CopyRect(r, copy, RECT{0, 0, Width(), Height()});
-    SelectObject(src, old);
-    DeleteDC(src);
 }
 
 void TJPEGImage::ReadData(std::string_view data) {

@@ -459,21 +459,16 @@ void TWinControl::PaintHandler(HDC dc, const RECT& update) {
         m_bufferWidth = w;
         m_bufferHeight = h;
     }
-    HDC mem = m_paintBuffer ? CreateCompatibleDC(dc) : nullptr;
-    if (!mem) {
+    TMemoryDC memory(m_paintBuffer ? CreateCompatibleDC(dc) : nullptr);
+    if (!memory) {
         // Out of GDI memory: paint straight on the window rather than not at all.
         if (!(m_controlStyle & csOpaque)) EraseBackground(dc);
         PaintWindow(dc);
         return;
     }
-    struct Release {
-        HDC mem;
-        HGDIOBJ old;
-        ~Release() {
-            SelectObject(mem, old);
-            DeleteDC(mem);
-        }
-    } release{mem, SelectObject(mem, m_paintBuffer.Get())};
+    const HDC mem = memory.Get();
+    DcState keep(mem);  // the buffer and palette go out of the DC before it is deleted
+    SelectObject(mem, m_paintBuffer.Get());
     if (HPALETTE pal = FindPalette()) {
         SelectPalette(mem, pal, TRUE);
         RealizePalette(mem);

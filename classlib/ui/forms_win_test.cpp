@@ -9,6 +9,7 @@
 #include "ui/testdata/ApplicationTest.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,31 @@ TEST_F(FormsTest, OnDestroyRunsWhileTheWholeFormExistsWhoeverFreesIt) {
 
 // ---------------------------------------------------------------------------
 // The exception boundary
+
+// Set when the probe a hook captured is destroyed. Globals, not captures,
+// so that reading them stays sound after the hook's captures are gone.
+bool g_probeGone = false;
+bool g_goneWhileRunning = true;
+struct TGoneProbe {
+    ~TGoneProbe() { g_probeGone = true; }
+};
+
+TEST_F(FormsTest, AnErrorBoxHookThatReplacesItselfRunsToItsEnd) {
+    g_probeGone = false;
+    auto probe = std::make_shared<TGoneProbe>();
+    Application->OnShowException = [probe, this](const char*, std::string_view) {
+        Application->OnShowException = [this](const char* className, std::string_view message) {
+            shown.push_back(std::string(className) + ": " + std::string(message));
+        };
+        g_goneWhileRunning = g_probeGone;
+    };
+    probe.reset();
+    Application->ShowException("EInvalidOperation", "first");
+    EXPECT_FALSE(g_goneWhileRunning) << "the running hook was destroyed under itself";
+    EXPECT_TRUE(g_probeGone) << "the replaced hook should be gone once it returned";
+    Application->ShowException("EInvalidOperation", "second");
+    EXPECT_EQ(shown, std::vector<std::string>{"EInvalidOperation: second"});
+}
 
 TEST_F(FormsTest, WithoutAnApplicationACallbacksErrorShowsInAPlainBox) {
     // Each callback throws once; the error must be seen, not lost.
