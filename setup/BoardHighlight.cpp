@@ -29,7 +29,7 @@ Looks LooksOf(THighlightType t) noexcept {
     return {TColor(0x60C0E0), TColor(0x00FFFF), TColor(0xD0FFFF), true};
 }
 
-bool IsClass(const TObject* o, const char* name) { return o && SameName(o->ClassName(), name); }
+bool IsClass(const TObject* o, const char* name) { return o && o->ClassNameIs(name); }
 
 void PrepareCanvas(TBitmap& image) {
     TCanvas& c = image.Canvas();

@@ -3,9 +3,10 @@
 // because programs recognise one another's objects by name.
 #pragma once
 
-#include <cstring>
 #include <string_view>
 #include <utility>
+
+#include "rtl/SysUtils.h"
 
 class TObject {
 public:
@@ -22,17 +23,7 @@ public:
     virtual void BeforeDestruction() noexcept {}
 
     virtual const char* ClassName() const noexcept { return "TObject"; }
-    bool ClassNameIs(std::string_view name) const noexcept {
-        std::string_view own = ClassName();
-        if (own.size() != name.size()) return false;
-        for (size_t i = 0; i < own.size(); ++i) {
-            char a = own[i], b = name[i];
-            if (a >= 'a' && a <= 'z') a = char(a - 32);
-            if (b >= 'a' && b <= 'z') b = char(b - 32);
-            if (a != b) return false;
-        }
-        return true;
-    }
+    bool ClassNameIs(std::string_view name) const noexcept { return SameText(ClassName(), name); }
 };
 
 // Frees an object as the class library does: BeforeDestruction, then delete.

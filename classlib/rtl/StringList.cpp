@@ -3,21 +3,7 @@
 
 #include <algorithm>
 
-namespace {
-
-char Upper(char c) noexcept { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
-
-// Case-insensitive (ASCII) three-way comparison.
-int CompareText(std::string_view a, std::string_view b) noexcept {
-    size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        unsigned char x = static_cast<unsigned char>(Upper(a[i])), y = static_cast<unsigned char>(Upper(b[i]));
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
-}
-
-}  // namespace
+#include "rtl/SysUtils.h"
 
 // ---------------------------------------------------------------------------
 // TStrings

@@ -10,7 +10,6 @@ namespace {
 
 bool IsBlank(char c) noexcept { return static_cast<unsigned char>(c) <= ' '; }
 bool IsPathDelimiter(char c) noexcept { return c == '\\' || c == ':'; }
-char ToUpper(char c) noexcept { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 char ToLower(char c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Index just past the last '\' or ':' (0 when there is none).
@@ -89,7 +88,7 @@ std::string ExtractFileDrive(std::string_view fileName) {
 
 std::string UpperCase(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = ToUpper(c);
+    for (char& c : out) c = UpCase(c);
     return out;
 }
 
@@ -99,11 +98,17 @@ std::string LowerCase(std::string_view s) {
     return out;
 }
 
+int CompareText(std::string_view a, std::string_view b) noexcept {
+    const size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(UpCase(a[i])), y = static_cast<unsigned char>(UpCase(b[i]));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
 bool SameText(std::string_view a, std::string_view b) noexcept {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (ToUpper(a[i]) != ToUpper(b[i])) return false;
-    return true;
+    return a.size() == b.size() && CompareText(a, b) == 0;
 }
 
 std::string TrimLeft(std::string_view s) {

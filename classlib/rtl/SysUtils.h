@@ -31,9 +31,15 @@ std::string ExtractFilePath(std::string_view fileName);
 std::string ExtractFileDrive(std::string_view fileName);
 
 // ASCII-only case mapping: other bytes (code-page letters) stay as they are.
+constexpr char UpCase(char c) noexcept { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 std::string UpperCase(std::string_view s);
 std::string LowerCase(std::string_view s);
-// Equal when equal after ASCII upper-casing.
+// The library's one comparison without regard to letter case (names, class
+// names, list items, the words of a form file): both sides as if
+// upper-cased by UpCase, then byte by byte as unsigned, a shorter text before
+// a longer one it begins. Negative, zero or positive, as a before, equal to
+// or after b.
+int CompareText(std::string_view a, std::string_view b) noexcept;
 bool SameText(std::string_view a, std::string_view b) noexcept;
 
 // Removes characters <= ' ' from both ends / the start / the end.

@@ -109,6 +109,30 @@ TEST(CaseRules, MapAsciiLettersOnly) {
     EXPECT_TRUE(SameText("", ""));
 }
 
+TEST(CaseRules, CompareTextOrdersAsIfBothWereUpperCased) {
+    struct Case {
+        std::string_view a, b;
+        int sign;
+    } cases[] = {
+        {"Setup.EXE", "setup.exe", 0},
+        {"", "", 0},
+        {"a", "B", -1},
+        {"abc", "ABCD", -1},  // a text before a longer one it begins
+        {"", "a", -1},
+        {"_", "a", 1},        // upper-cased, 'a' is 'A', which comes before '_'
+        {"Z", "[", -1},
+        {"z", "\xE9", -1},    // code-page bytes after ASCII, compared unsigned
+        {"\xE9", "\xC9", 1},  // and never folded
+        {std::string_view("a\0b", 3), std::string_view("A\0C", 3), -1},
+    };
+    auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sign(CompareText(c.a, c.b)), c.sign) << "[" << c.a << "] [" << c.b << "]";
+        EXPECT_EQ(sign(CompareText(c.b, c.a)), -c.sign) << "[" << c.b << "] [" << c.a << "]";
+        EXPECT_EQ(SameText(c.a, c.b), c.sign == 0) << "[" << c.a << "] [" << c.b << "]";
+    }
+}
+
 TEST(Trim, RemovesEveryCharacterUpToSpace) {
     EXPECT_EQ(Trim(" \t\r\n a b \x01\x1f"), "a b");
     EXPECT_EQ(TrimLeft("  a  "), "a  ");

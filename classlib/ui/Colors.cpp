@@ -28,7 +28,7 @@ constexpr ColorName kColors[] = {
 
 bool IdentToColor(std::string_view ident, TColor& color) noexcept {
     for (const ColorName& c : kColors)
-        if (SameName(c.name, ident)) {
+        if (SameText(c.name, ident)) {
             color = c.value;
             return true;
         }

@@ -6,17 +6,6 @@
 #include "ui/FormReader.h"
 #include "ui/Props.h"
 
-bool SameName(std::string_view a, std::string_view b) noexcept {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = char(x - 32);
-        if (y >= 'a' && y <= 'z') y = char(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
 bool IsValidIdent(std::string_view s) noexcept {
     if (s.empty()) return false;
     auto alpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
@@ -69,7 +58,7 @@ void TComponent::ValidateRename(TComponent* c, std::string_view newName) const {
 TComponent* TComponent::FindComponent(std::string_view name) const noexcept {
     if (name.empty()) return nullptr;
     for (TComponent* c : m_components)
-        if (SameName(c->m_name, name)) return c;
+        if (SameText(c->m_name, name)) return c;
     return nullptr;
 }
 

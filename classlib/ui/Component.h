@@ -90,5 +90,4 @@ private:
     int m_tag = 0;
 };
 
-bool SameName(std::string_view a, std::string_view b) noexcept;
 bool IsValidIdent(std::string_view s) noexcept;

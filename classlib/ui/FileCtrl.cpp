@@ -24,8 +24,6 @@ private:
     UINT m_old;
 };
 
-char UpperLetter(char c) noexcept { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
-
 bool DriveExists(char letter) noexcept {
     if (letter < 'A' || letter > 'Z') return false;
     return (GetLogicalDrives() >> (letter - 'A')) & 1u;
@@ -66,7 +64,7 @@ TDriveComboBox::TDriveComboBox(TComponent* owner) : TWinControl(owner) {
     m_parentColor = false;
     m_color = clWindow;
     std::string cwd = GetCurrentDir();
-    m_drive = cwd.size() >= 2 && cwd[1] == ':' ? UpperLetter(cwd[0]) : 0;
+    m_drive = cwd.size() >= 2 && cwd[1] == ':' ? UpCase(cwd[0]) : 0;
     // The drives are read when the window is made: asking every drive for
     // its label takes time, and a form file may still change the text case.
 }
@@ -135,7 +133,7 @@ void TDriveComboBox::ShowDrive() {
 }
 
 void TDriveComboBox::SetDrive(char drive) {
-    drive = UpperLetter(drive);
+    drive = UpCase(drive);
     if (!DriveExists(drive)) throw EInOutError("Drive " + std::string(1, drive) + ": does not exist");
     if (IndexOfDrive(drive) < 0) BuildList();  // a drive mapped since the list was read
     if (drive == m_drive) return;
@@ -247,7 +245,7 @@ TDirectoryListBox::~TDirectoryListBox() {
 }
 
 char TDirectoryListBox::Drive() const noexcept {
-    return m_directory.size() >= 2 && m_directory[1] == ':' ? UpperLetter(m_directory[0]) : 0;
+    return m_directory.size() >= 2 && m_directory[1] == ':' ? UpCase(m_directory[0]) : 0;
 }
 
 void TDirectoryListBox::ReadRows(const std::string& folder, std::vector<Row>& rows, int& chainLength) const {
@@ -299,7 +297,7 @@ void TDirectoryListBox::SetDirectory(const std::string& directory) {
 }
 
 void TDirectoryListBox::SetDrive(char drive) {
-    drive = UpperLetter(drive);
+    drive = UpCase(drive);
     if (!DriveExists(drive)) throw EInOutError("Drive " + std::string(1, drive) + ": does not exist");
     if (drive == Drive()) return;
     const std::string root = std::string(1, drive) + ":\\";

@@ -33,7 +33,7 @@ void TReader::Fail(int line, const std::string& what) const {
 void TReader::Fail(const FormValue& v, const std::string& what) const { Fail(v.line, what); }
 
 void TReader::ReadRoot(const FormNode& node) {
-    if (!SameName(node.className, m_root->ClassName()))
+    if (!SameText(node.className, m_root->ClassName()))
         Fail(node.line, "Resource holds " + node.className + ", expected " + m_root->ClassName());
     // A read that fails leaves nothing loading: a component that kept
     // csLoading would never realign, anchor, size itself or click again.
@@ -134,15 +134,15 @@ std::string TReader::Ident(const FormValue& v) const {
 
 bool TReader::Boolean(const FormValue& v) const {
     std::string id = Ident(v);
-    if (SameName(id, "True")) return true;
-    if (SameName(id, "False")) return false;
+    if (SameText(id, "True")) return true;
+    if (SameText(id, "False")) return false;
     Fail(v, "Invalid property value: " + id);
 }
 
 int TReader::Enum(const FormValue& v, std::span<const TEnumName> names) const {
     std::string id = Ident(v);
     for (const TEnumName& n : names)
-        if (SameName(n.name, id)) return n.value;
+        if (SameText(n.name, id)) return n.value;
     Fail(v, "Invalid property value: " + id);
 }
 
@@ -152,7 +152,7 @@ unsigned TReader::Set(const FormValue& v, std::span<const TEnumName> names) cons
     for (const std::string& item : v.items) {
         bool found = false;
         for (const TEnumName& n : names)
-            if (SameName(n.name, item)) {
+            if (SameText(n.name, item)) {
                 bits |= 1u << n.value;
                 found = true;
             }
@@ -183,7 +183,7 @@ void TReader::Reference(const FormValue& v, std::function<void(TComponent*)> set
     std::string name = Ident(v);
     int line = v.line;
     m_fixups.push_back([this, name, line, set = std::move(set)] {
-        TComponent* c = SameName(name, m_root->Name()) ? m_root : m_root->FindComponent(name);
+        TComponent* c = SameText(name, m_root->Name()) ? m_root : m_root->FindComponent(name);
         if (!c) Fail(line, "Component " + name + " not found");
         set(c);
     });

@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "rtl/Exception.h"
+#include "rtl/SysUtils.h"
 
 #if defined(_WIN32) && defined(__i386__)
 // msvcrt's strtod under its own name: the toolchain's headers route strtod to
@@ -40,17 +41,6 @@ int HexValue(char c) {
 bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool IsIdentChar(char c) { return IsIdentStart(c) || IsDigit(c); }
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-
-bool SameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 // A byte as a message can show it: printable ones quoted, the rest as the
 // form itself would write them (#nnn), so a stray control byte is visible.

@@ -30,13 +30,6 @@ void MarkStep(std::string_view who, std::string_view what) {
     OutputDebugStringA(line.c_str());
 }
 
-std::string UpperName(const char* s) {
-    std::string u(s);
-    for (char& c : u)
-        if (c >= 'a' && c <= 'z') c = char(c - 32);
-    return u;
-}
-
 void DumpControl(std::string& out, TControl* c, int depth, const RECT& bounds) {
     HWND h = c->IsWindowed() ? static_cast<TWinControl*>(c)->WindowHandle() : nullptr;
     out += std::to_string(depth);
@@ -104,7 +97,7 @@ void TCustomForm::DoDestroy() noexcept {
 
 void TCustomForm::AfterConstruction() {
     if (!m_createNew) {
-        std::string resName = UpperName(ClassName());
+        std::string resName = UpperCase(ClassName());
         TResourceStream res(GetModuleHandleA(nullptr), resName, MAKEINTRESOURCEA(10) /* RT_RCDATA */);
         std::string text(static_cast<const char*>(res.Memory()), size_t(res.Size()));
         ReadComponentText(this, text, resName);

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <bitset>
-#include <cctype>
 
 #include "ui/Controls.h"
 #include "ui/Forms.h"
@@ -39,7 +38,7 @@ UINT AllocateCommand() {
 std::string WithoutHotkey(std::string_view s) {
     std::string out;
     for (char c : s)
-        if (c != '&') out += char(std::tolower(static_cast<unsigned char>(c)));
+        if (c != '&') out += c;
     return out;
 }
 
@@ -112,9 +111,9 @@ void TMenuItem::Remove(TMenuItem* item) {
 }
 
 TMenuItem* TMenuItem::Find(std::string_view caption) const {
-    std::string wanted = WithoutHotkey(caption);
+    const std::string wanted = WithoutHotkey(caption);
     for (TMenuItem* i : m_items)
-        if (WithoutHotkey(i->m_caption) == wanted) return i;
+        if (SameText(WithoutHotkey(i->m_caption), wanted)) return i;
     return nullptr;
 }
 

@@ -35,7 +35,7 @@ public:
     const TPropEntry* Find(std::string_view name) const noexcept {
         for (const TPropTable* t = this; t; t = t->m_parent)
             for (const TPropEntry& e : t->m_entries)
-                if (SameName(e.name, name)) return &e;
+                if (SameText(e.name, name)) return &e;
         return nullptr;
     }
 
@@ -75,7 +75,7 @@ public:
     // Returns false when the root has no field of that name.
     bool AssignField(TComponent* root, std::string_view name, TComponent* c) const {
         for (const FieldEntry& f : m_fields)
-            if (SameName(f.name, name)) {
+            if (SameText(f.name, name)) {
                 if (!f.assign(root, c))
                     throw EReadError(std::string("Field ") + f.name + " has the wrong class: " + c->ClassName());
                 return true;
@@ -84,7 +84,7 @@ public:
     }
     bool HasMethod(std::string_view name) const noexcept {
         for (const MethodEntry& m : m_methods)
-            if (SameName(m.name, name)) return true;
+            if (SameText(m.name, name)) return true;
         return false;
     }
     // The handler bound to root, or nullptr when the name or its signature
@@ -92,7 +92,7 @@ public:
     template <class Sig>
     const std::function<std::function<Sig>(TComponent*)>* FindMethod(std::string_view name) const noexcept {
         for (const MethodEntry& m : m_methods)
-            if (SameName(m.name, name)) return std::any_cast<std::function<std::function<Sig>(TComponent*)>>(&m.bind);
+            if (SameText(m.name, name)) return std::any_cast<std::function<std::function<Sig>(TComponent*)>>(&m.bind);
         return nullptr;
     }
 

@@ -79,13 +79,14 @@ fuzz package_fuzz -max_total_time="$secs" -max_len=16384 -timeout=10 -rss_limit_
     -artifact_prefix="$out/" -print_final_stats=1 "$out/corpus" "$out/seeds" || status=1
 
 # The form-text parser: every program reads its windows through it.
-form_deps="$root/classlib/ui/FormText.cpp $root/classlib/ui/FormText.h $root/tests/fuzz/formtext_fuzz.cpp $root/classlib/rtl/Exception.h $0"
+form_deps="$root/classlib/ui/FormText.cpp $root/classlib/ui/FormText.h $root/tests/fuzz/formtext_fuzz.cpp $root/classlib/rtl/Exception.h
+           $root/classlib/rtl/SysUtils.cpp $root/classlib/rtl/SysUtils.h $0"
 # shellcheck disable=SC2086
 if stale "$out/formtext_fuzz" $form_deps; then
     echo "building $out/formtext_fuzz"
     # shellcheck disable=SC2086
     $cxx $flags -fsanitize=fuzzer -I"$root/classlib" "$root/tests/fuzz/formtext_fuzz.cpp" "$root/classlib/ui/FormText.cpp" \
-        -o "$out/formtext_fuzz"
+        "$root/classlib/rtl/SysUtils.cpp" -o "$out/formtext_fuzz"
 fi
 mkdir -p "$out/form-corpus" "$out/form-seeds"
 for f in "$root"/install/*.dfm; do cp "$f" "$out/form-seeds/"; done
