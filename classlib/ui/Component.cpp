@@ -93,7 +93,11 @@ void TComponent::FreeNotification(TComponent* c) {
 }
 
 void TComponent::RemoveFreeNotification(TComponent* c) noexcept {
-    m_freeNotifies.erase(std::remove(m_freeNotifies.begin(), m_freeNotifies.end(), c), m_freeNotifies.end());
+    // Both ways, as FreeNotification asked both ways: neither may be left
+    // holding the other once one of them is freed.
+    if (!c) return;
+    std::erase(m_freeNotifies, c);
+    std::erase(c->m_freeNotifies, this);
 }
 
 void TComponent::Loaded() { m_state &= ~uint32_t(csLoading); }

@@ -51,8 +51,9 @@ public:
     void InsertComponent(TComponent* c);
     void RemoveComponent(TComponent* c);
     // Asks c to call Notification(c, opRemove) on this when c is destroyed,
-    // even when this does not own it.
+    // even when this does not own it (and this to tell c in turn).
     void FreeNotification(TComponent* c);
+    // Undoes FreeNotification(c): neither tells the other any more.
     void RemoveFreeNotification(TComponent* c) noexcept;
 
     // Marks the subtree csDestroying before anything of it is destroyed.

@@ -69,11 +69,6 @@ TDriveComboBox::TDriveComboBox(TComponent* owner) : TWinControl(owner) {
     // its label takes time, and a form file may still change the text case.
 }
 
-TDriveComboBox::~TDriveComboBox() {
-    Destroying();
-    if (m_dirList) m_dirList->m_driveCombo = nullptr;
-}
-
 void TDriveComboBox::CreateParams(TCreateParams& p) {
     TWinControl::CreateParams(p);
     p.winClassName = "COMBOBOX";
@@ -237,11 +232,6 @@ TDirectoryListBox::TDirectoryListBox(TComponent* owner) : TWinControl(owner) {
         m_chainLength = 0;
     }
     if (char d = Drive()) m_lastOnDrive[d] = m_directory;
-}
-
-TDirectoryListBox::~TDirectoryListBox() {
-    Destroying();
-    if (m_driveCombo) m_driveCombo->m_dirList = nullptr;
 }
 
 char TDirectoryListBox::Drive() const noexcept {

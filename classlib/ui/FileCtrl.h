@@ -27,7 +27,6 @@ enum TTextCase { tcLowerCase, tcUpperCase };
 class TDriveComboBox : public TWinControl {
 public:
     explicit TDriveComboBox(TComponent* owner);
-    ~TDriveComboBox() override;
     const char* ClassName() const noexcept override { return "TDriveComboBox"; }
     static const TPropTable& ClassProps();
     const TPropTable& Props() const override { return ClassProps(); }
@@ -77,7 +76,6 @@ private:
 class TDirectoryListBox : public TWinControl {
 public:
     explicit TDirectoryListBox(TComponent* owner);
-    ~TDirectoryListBox() override;
     const char* ClassName() const noexcept override { return "TDirectoryListBox"; }
     static const TPropTable& ClassProps();
     const TPropTable& Props() const override { return ClassProps(); }

@@ -234,6 +234,20 @@ TEST_F(ComponentTest, FreeNotificationClearsAPointerWhicheverSideGoesFirst) {
     delete target;
 }
 
+TEST_F(ComponentTest, RemoveFreeNotificationUndoesTheLinkFromEitherSide) {
+    for (bool watcherRemoves : {true, false}) {
+        auto* watcher = new TFake(nullptr);
+        auto* target = new TFake(nullptr);
+        target->FreeNotification(watcher);
+        if (watcherRemoves) watcher->RemoveFreeNotification(target);
+        else target->RemoveFreeNotification(watcher);
+        delete target;
+        EXPECT_TRUE(watcher->heard.empty()) << "watcherRemoves=" << watcherRemoves;
+        // Nor may the watcher, going next, touch the freed target (ASan).
+        delete watcher;
+    }
+}
+
 TEST_F(ComponentTest, OwnerHearsInsertAndRemoveOfItsComponents) {
     TFake owner(nullptr);
     auto* sibling = new TFake(&owner);

@@ -123,8 +123,27 @@ void TCustomForm::Notification(TComponent* c, TOperation op) {
     if (op == opRemove) {
         if (c == m_defaultButton) m_defaultButton = nullptr;
         if (c == m_cancelButton) m_cancelButton = nullptr;
-        if (c == m_menu) DetachMenu();
+        if (c == m_menu) {
+            if (c->HasState(csDestroying)) {
+                // The menu is being freed: the window lets go of its bar,
+                // and the menu, whose own part is gone, is asked nothing.
+                if (m_handle) ::SetMenu(m_handle, nullptr);
+                m_menu = nullptr;
+            } else {
+                DetachMenu();
+            }
+        }
     }
+}
+
+void TCustomForm::SetDefaultButton(TWinControl* b) {
+    m_defaultButton = b;
+    if (b) FreeNotification(b);
+}
+
+void TCustomForm::SetCancelButton(TWinControl* b) {
+    m_cancelButton = b;
+    if (b) FreeNotification(b);
 }
 
 void TCustomForm::SetMenu(TMainMenu* menu) {

@@ -101,9 +101,10 @@ public:
     virtual bool CloseQuery();
     TKeyPressEvent OnKeyPress;
 
-    // The default and cancel buttons (Enter and Esc) register themselves here.
-    void SetDefaultButton(TWinControl* b) noexcept { m_defaultButton = b; }
-    void SetCancelButton(TWinControl* b) noexcept { m_cancelButton = b; }
+    // The default and cancel buttons (Enter and Esc) register themselves
+    // here; the form lets go of one when it is freed, wherever it sits then.
+    void SetDefaultButton(TWinControl* b);
+    void SetCancelButton(TWinControl* b);
     TWinControl* DefaultButton() const noexcept { return m_defaultButton; }
     TWinControl* CancelButton() const noexcept { return m_cancelButton; }
 

@@ -175,11 +175,6 @@ TMainMenu::TMainMenu(TComponent* owner) : TComponent(owner), m_items(new TMenuIt
 
 TMainMenu::~TMainMenu() {
     Destroying();
-    if (m_window) {
-        // The form must not keep showing a menu that is about to go.
-        if (auto* form = dynamic_cast<TCustomForm*>(m_window)) form->SetMenu(nullptr);
-        m_window = nullptr;
-    }
     delete m_items;
     if (m_handle) DestroyMenu(m_handle);
 }

@@ -164,13 +164,6 @@ TButton::TButton(TComponent* owner) : TWinControl(owner) {
     m_tabStop = true;
 }
 
-TButton::~TButton() {
-    if (TCustomForm* f = FormOf(this)) {
-        if (f->DefaultButton() == this) f->SetDefaultButton(nullptr);
-        if (f->CancelButton() == this) f->SetCancelButton(nullptr);
-    }
-}
-
 void TButton::CreateParams(TCreateParams& p) {
     TWinControl::CreateParams(p);
     p.winClassName = "BUTTON";

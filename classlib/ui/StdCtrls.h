@@ -61,7 +61,6 @@ public:
 class TButton : public TWinControl {
 public:
     explicit TButton(TComponent* owner);
-    ~TButton() override;
     const char* ClassName() const noexcept override { return "TButton"; }
     static const TPropTable& ClassProps();
     const TPropTable& Props() const override { return ClassProps(); }

@@ -502,6 +502,34 @@ TEST_F(ControlsTest, BitBtnKindGivesCaptionModalResultAndRole) {
     }
 }
 
+// The form lets go of its default and cancel buttons when they are freed,
+// whoever owns them and wherever they sit by then.
+TEST_F(ControlsTest, AFreedDefaultOrCancelButtonLeavesItsForm) {
+    struct Case {
+        const char* what;
+        bool ownedByForm;
+        bool takenOffFirst;  // off the form before it is freed
+    } cases[] = {
+        {"owned by the form", true, false},
+        {"owned by nobody", false, false},
+        {"taken off the form", false, true},
+    };
+    for (const Case& c : cases) {
+        TForm form(nullptr, TCustomForm::CreateNewTag{});
+        for (bool cancel : {false, true}) {
+            auto* b = new TButton(c.ownedByForm ? &form : nullptr);
+            b->SetParent(&form);
+            if (cancel) b->SetCancel(true);
+            else b->SetDefault(true);
+            ASSERT_EQ(cancel ? form.CancelButton() : form.DefaultButton(), b) << c.what;
+            if (c.takenOffFirst) b->SetParent(nullptr);
+            delete b;
+            EXPECT_EQ(form.DefaultButton(), nullptr) << c.what << (cancel ? ", cancel" : ", default");
+            EXPECT_EQ(form.CancelButton(), nullptr) << c.what << (cancel ? ", cancel" : ", default");
+        }
+    }
+}
+
 TEST_F(ControlsTest, ACloseKindButtonClosesItsFormInsteadOfRunningOnClick) {
     auto form = LoadForm();
     form->Show();
