@@ -7,16 +7,6 @@
 #include "ui/Forms.h"
 #include "ui/Props.h"
 
-namespace {
-
-// The form that holds a control (its topmost parent), or null.
-TCustomForm* ParentForm(TControl* c) {
-    while (c && c->Parent()) c = c->Parent();
-    return dynamic_cast<TCustomForm*>(c);
-}
-
-}  // namespace
-
 TBoardImage::TBoardImage(TComponent* owner) : TCustomPanel(owner) {
     m_picture.OnChange = [this] { PictureUpdated(); };
     SetHeight(105);
@@ -108,7 +98,7 @@ bool TBoardImage::UpdatePalette() {
         g->SetPaletteModified(false);
         return false;
     }
-    TCustomForm* form = ParentForm(this);
+    TCustomForm* form = GetParentForm(this);
     if (!form || !form->HandleAllocated() || GetActiveWindow() != form->WindowHandle()) return false;
     if (m_drawing)
         SendMessageA(form->WindowHandle(), WM_QUERYNEWPALETTE, 0, 0);

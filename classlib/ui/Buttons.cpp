@@ -3,16 +3,6 @@
 
 #include "ui/Props.h"
 
-namespace {
-
-TCustomForm* ParentForm(TControl* c) {
-    for (TControl* p = c; p; p = p->Parent())
-        if (auto* f = dynamic_cast<TCustomForm*>(p)) return f;
-    return nullptr;
-}
-
-}  // namespace
-
 TBitBtn::TBitBtn(TComponent* owner) : TButton(owner) {}
 
 const char* TBitBtn::KindCaption(TBitBtnKind kind) noexcept {
@@ -60,7 +50,7 @@ void TBitBtn::SetKind(TBitBtnKind kind) {
 
 void TBitBtn::Click() {
     if (m_kind == bkClose) {
-        if (TCustomForm* f = ParentForm(this)) {
+        if (TCustomForm* f = GetParentForm(this)) {
             f->Close();
             return;
         }

@@ -519,6 +519,12 @@ const TPropTable& TCustomForm::ClassProps() {
     return t;
 }
 
+TCustomForm* GetParentForm(TControl* control) noexcept {
+    for (TControl* c = control; c; c = c->Parent())
+        if (auto* form = dynamic_cast<TCustomForm*>(c)) return form;
+    return nullptr;
+}
+
 TCustomForm* TScreen::ActiveForm() const noexcept {
     HWND active = GetActiveWindow();
     for (TCustomForm* f : m_forms)

@@ -152,6 +152,10 @@ public:
     const char* ClassName() const noexcept override { return "TForm"; }
 };
 
+// The form a control sits on: the nearest form among the control and its
+// parents, or nullptr when it sits on none.
+TCustomForm* GetParentForm(TControl* control) noexcept;
+
 class TApplication : public TComponent {
 public:
     explicit TApplication(TComponent* owner);

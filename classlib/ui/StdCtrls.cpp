@@ -13,16 +13,6 @@
 #include "ui/Forms.h"
 #include "ui/Props.h"
 
-namespace {
-
-TCustomForm* FormOf(TControl* c) {
-    for (TControl* p = c; p; p = p->Parent())
-        if (auto* f = dynamic_cast<TCustomForm*>(p)) return f;
-    return nullptr;
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // TCustomLabel
 
@@ -178,12 +168,12 @@ LRESULT TButton::CNCommand(WORD code) {
 
 void TButton::Click() {
     if (m_modalResult != 0)
-        if (TCustomForm* f = FormOf(this)) f->SetModalResult(m_modalResult);
+        if (TCustomForm* f = GetParentForm(this)) f->SetModalResult(m_modalResult);
     TWinControl::Click();
 }
 
 void TButton::RegisterWithForm() {
-    if (TCustomForm* f = FormOf(this)) {
+    if (TCustomForm* f = GetParentForm(this)) {
         if (m_default) f->SetDefaultButton(this);
         else if (f->DefaultButton() == this) f->SetDefaultButton(nullptr);
         if (m_cancel) f->SetCancelButton(this);

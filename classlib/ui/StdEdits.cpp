@@ -7,12 +7,6 @@
 
 namespace {
 
-TCustomForm* ParentForm(TControl* c) {
-    for (TControl* p = c; p; p = p->Parent())
-        if (auto* f = dynamic_cast<TCustomForm*>(p)) return f;
-    return nullptr;
-}
-
 std::string JoinLines(const std::vector<std::string>& lines) {
     std::string out;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -25,7 +19,7 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 }  // namespace
 
 bool DoKeyPress(TWinControl* control, const TKeyPressEvent& own, char& key) {
-    if (TCustomForm* form = ParentForm(control); form && form->KeyPreview() && form->OnKeyPress) {
+    if (TCustomForm* form = GetParentForm(control); form && form->KeyPreview() && form->OnKeyPress) {
         CallEvent(form->OnKeyPress, control, key);
         if (key == 0) return true;
     }
