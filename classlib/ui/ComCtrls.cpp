@@ -51,13 +51,6 @@ void TProgressBar::InitializeWnd() {
     SendMessageA(m_handle, PBM_SETPOS, WPARAM(m_position), 0);
 }
 
-void TProgressBar::Recreate() {
-    if (!m_handle) return;
-    DestroyHandle();
-    HandleNeeded();
-    SetTabOrder(m_tabOrder);
-}
-
 int TProgressBar::Position() const {
     if (!m_handle) return m_position;
     return int(SendMessageA(m_handle, PBM_GETPOS, 0, 0));
@@ -101,13 +94,13 @@ void TProgressBar::StepBy(int delta) { SetPosition(Position() + delta); }
 void TProgressBar::SetSmooth(bool v) {
     if (v == m_smooth) return;
     m_smooth = v;
-    Recreate();
+    RecreateWnd();
 }
 
 void TProgressBar::SetOrientation(TProgressBarOrientation o) {
     if (o == m_orientation) return;
     m_orientation = o;
-    Recreate();
+    RecreateWnd();
 }
 
 const TPropTable& TProgressBar::ClassProps() {
@@ -206,11 +199,7 @@ void TStatusBar::SetSimplePanel(bool v) {
 void TStatusBar::SetSizeGrip(bool v) {
     if (v == m_sizeGrip) return;
     m_sizeGrip = v;
-    if (m_handle) {
-        DestroyHandle();
-        HandleNeeded();
-        SetTabOrder(m_tabOrder);
-    }
+    RecreateWnd();
 }
 
 TStatusPanel& TStatusBar::Panels(int index) const {

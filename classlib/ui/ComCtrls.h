@@ -43,7 +43,6 @@ public:
 protected:
     void CreateParams(TCreateParams& params) override;
     void InitializeWnd() override;
-    void Recreate();
 
     int m_min = 0, m_max = 100, m_position = 0, m_step = 10;
     bool m_smooth = false;

@@ -360,11 +360,7 @@ void TDirectoryListBox::SetItemHeight(int h) {
 void TDirectoryListBox::SetIntegralHeight(bool v) {
     if (v == m_integralHeight) return;
     m_integralHeight = v;
-    // The style only takes effect on a new window.
-    if (m_handle && m_parent) {
-        DestroyHandle();
-        HandleNeeded();
-    }
+    RecreateWnd();  // the style only takes effect on a new window
 }
 
 LRESULT TDirectoryListBox::CNCommand(WORD code) {

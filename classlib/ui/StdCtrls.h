@@ -166,8 +166,6 @@ protected:
     LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
     LRESULT CNCommand(WORD code) override;
     virtual void Change();
-    // Rebuilds the window for a style that only creation can change.
-    void RecreateWnd();
 
     void TextChanged() override;
 

@@ -63,13 +63,6 @@ void TCustomEdit::DestroyHandle() {
     TWinControl::DestroyHandle();
 }
 
-void TCustomEdit::RecreateWnd() {
-    if (!m_handle) return;
-    DestroyHandle();
-    HandleNeeded();
-    SetTabOrder(m_tabOrder);  // back into its place in the tab order
-}
-
 std::string TCustomEdit::WindowText() const {
     if (!m_handle) return m_caption;
     int n = GetWindowTextLengthA(m_handle);

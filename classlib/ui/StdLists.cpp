@@ -162,13 +162,8 @@ void TCustomComboBox::TextChanged() {
 
 void TCustomComboBox::SetStyle(TComboBoxStyle s) {
     if (s == m_style) return;
-    bool recreate = m_handle != nullptr;
-    if (recreate) DestroyHandle();
     m_style = s;
-    if (recreate) {
-        HandleNeeded();
-        SetTabOrder(m_tabOrder);
-    }
+    RecreateWnd();
 }
 
 void TCustomComboBox::SetItemHeight(int h) {

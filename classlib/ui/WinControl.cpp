@@ -162,6 +162,17 @@ void TWinControl::InitializeWnd() {
     Realign();
 }
 
+void TWinControl::RecreateWnd() {
+    if (!m_handle) return;
+    const HWND focus = GetFocus();
+    const bool hadFocus = focus && (focus == m_handle || IsChild(m_handle, focus));
+    DestroyHandle();
+    HandleNeeded();
+    // A new window comes at the bottom of its siblings, not in its place.
+    if (m_parent) m_parent->UpdateTabOrder();
+    if (hadFocus && m_handle) ::SetFocus(m_handle);
+}
+
 HWND TWinControl::Handle() {
     if (!m_handle) CreateHandle();
     return m_handle;

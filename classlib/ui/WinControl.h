@@ -104,6 +104,11 @@ protected:
     virtual void CreateWindowHandle(const TCreateParams& params);
     // After the window exists: fonts, children, z-order.
     virtual void InitializeWnd();
+    // Makes the window again, for a style only creation can give. It keeps
+    // its place among its siblings and the focus when it had it; what the
+    // control keeps of its own (text, items, selection) a DestroyHandle
+    // override saves and InitializeWnd gives to the new window.
+    void RecreateWnd();
 
     LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
     LRESULT DefaultHandler(UINT msg, WPARAM wp, LPARAM lp);

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "rtl/Exception.h"
+#include "ui/FileCtrl.h"
+#include "ui/RichEdit.h"
 #include "ui/testdata/ControlsForm.h"
 
 namespace {
@@ -210,6 +212,140 @@ TEST_F(ControlsTest, ItemsAndLinesSetBeforeTheWindowExistsAreShownWhenItIsMade) 
     EXPECT_EQ(combo->Text(), "two");
     memo->SetWordWrap(false);
     EXPECT_EQ(WindowText(memo->WindowHandle()), "alpha\r\nbeta");
+}
+
+// A style that only a new window can take makes the window again; the
+// control keeps its place among its siblings (the tab order), its text, what
+// it shows (items, selection, position, panels) and the focus if it had it.
+TEST_F(ControlsTest, AStyleThatRemakesTheWindowKeepsItsPlaceTextItemsAndFocus) {
+    auto selection = [](HWND h) {
+        DWORD start = 0, end = 0;
+        SendMessageA(h, EM_GETSEL, WPARAM(&start), LPARAM(&end));
+        return std::to_string(start) + ".." + std::to_string(end);
+    };
+    struct Case {
+        const char* what;
+        std::function<TWinControl*(TForm&)> make;     // made, on the form, filled once it has its window
+        std::function<void(TWinControl*)> restyle;
+        std::function<std::string(HWND)> shows;       // what the window shows besides its text
+    } cases[] = {
+        {"memo scroll bars",
+         [](TForm& f) { return new TMemo(&f); },
+         [](TWinControl* c) { static_cast<TMemo*>(c)->SetScrollBars(ssBoth); }, selection},
+        {"memo word wrap",
+         [](TForm& f) { return new TMemo(&f); },
+         [](TWinControl* c) { static_cast<TMemo*>(c)->SetWordWrap(false); }, selection},
+        {"rich edit scroll bars",
+         [](TForm& f) { return new TRichEdit(&f); },
+         [](TWinControl* c) { static_cast<TRichEdit*>(c)->SetScrollBars(ssVertical); }, selection},
+        {"rich edit word wrap",
+         [](TForm& f) { return new TRichEdit(&f); },
+         [](TWinControl* c) { static_cast<TRichEdit*>(c)->SetWordWrap(false); }, selection},
+        {"combo style",
+         [](TForm& f) {
+             auto* combo = new TComboBox(&f);
+             combo->Items().SetText("9600\r\n19200\r\n38400");
+             combo->SetItemIndex(1);
+             return combo;
+         },
+         [](TWinControl* c) { static_cast<TComboBox*>(c)->SetStyle(csDropDownList); },
+         [](HWND h) {
+             return std::to_string(SendMessageA(h, CB_GETCOUNT, 0, 0)) + " items, " +
+                    std::to_string(SendMessageA(h, CB_GETCURSEL, 0, 0)) + " selected";
+         }},
+        {"progress bar smooth",
+         [](TForm& f) {
+             auto* bar = new TProgressBar(&f);
+             bar->SetMax(20);
+             bar->SetPosition(7);
+             return bar;
+         },
+         [](TWinControl* c) { static_cast<TProgressBar*>(c)->SetSmooth(true); },
+         [](HWND h) {
+             return std::to_string(SendMessageA(h, PBM_GETPOS, 0, 0)) + " of " +
+                    std::to_string(SendMessageA(h, PBM_GETRANGE, FALSE, 0));
+         }},
+        {"progress bar orientation",
+         [](TForm& f) {
+             auto* bar = new TProgressBar(&f);
+             bar->SetPosition(30);
+             return bar;
+         },
+         [](TWinControl* c) { static_cast<TProgressBar*>(c)->SetOrientation(pbVertical); },
+         [](HWND h) { return std::to_string(SendMessageA(h, PBM_GETPOS, 0, 0)); }},
+        {"status bar size grip",
+         [](TForm& f) {
+             auto* bar = new TStatusBar(&f);
+             bar->SetAlign(alNone);
+             bar->AddPanel().SetText("Port");
+             bar->AddPanel().SetText("Ready");
+             return bar;
+         },
+         [](TWinControl* c) { static_cast<TStatusBar*>(c)->SetSizeGrip(false); },
+         [](HWND h) {
+             char text[32] = {};
+             SendMessageA(h, SB_GETTEXTA, 1, LPARAM(text));
+             return std::to_string(SendMessageA(h, SB_GETPARTS, 0, 0)) + " panels, " + text;
+         }},
+        {"directory list integral height",
+         [](TForm& f) { return new TDirectoryListBox(&f); },
+         [](TWinControl* c) { static_cast<TDirectoryListBox*>(c)->SetIntegralHeight(true); },
+         [](HWND h) {
+             return std::to_string(SendMessageA(h, LB_GETCOUNT, 0, 0)) + " rows, " +
+                    std::to_string(SendMessageA(h, LB_GETCURSEL, 0, 0)) + " selected";
+         }},
+    };
+    // The controls of a form in the order of their windows.
+    auto siblings = [](TForm& form) {
+        std::vector<TWinControl*> order;
+        for (HWND h = GetWindow(form.WindowHandle(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
+            order.push_back(TWinControl::FromHandle(h));
+        return order;
+    };
+    // The control that has the keyboard (a combo box's edit is the combo's).
+    auto focused = [] {
+        for (HWND h = GetFocus(); h; h = GetParent(h))
+            if (TWinControl* c = TWinControl::FromHandle(h)) return c;
+        return static_cast<TWinControl*>(nullptr);
+    };
+    for (const Case& c : cases) {
+        TForm form(nullptr, TCustomForm::CreateNewTag{});
+        form.SetBounds(60, 60, 400, 300);
+        TWinControl* before = new TEdit(&form);
+        TWinControl* control = c.make(form);
+        TWinControl* after = new TEdit(&form);
+        int tab = 0;
+        for (TWinControl* w : {before, control, after}) {
+            w->SetParent(&form);
+            w->SetBounds(8, 8 + 60 * tab, 200, 50);
+            w->SetTabOrder(tab++);
+        }
+        form.Show();
+        ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == form.WindowHandle(); }, 3000)) << c.what;
+        HWND old = control->WindowHandle();
+        if (auto* e = dynamic_cast<TCustomEdit*>(control)) {
+            // Typed, not set: the text lives in the window.
+            SendMessageA(old, WM_SETTEXT, 0, LPARAM("typed\r\nby hand"));
+            SendMessageA(old, EM_SETSEL, 2, 9);
+            EXPECT_EQ(e->SelLength(), 7) << c.what;
+        }
+        TWinControl* keyboard = control->TabStop() ? control : after;
+        keyboard->SetFocus();
+        ASSERT_EQ(focused(), keyboard) << c.what;
+        const std::vector<TWinControl*> order = siblings(form);
+        ASSERT_EQ(order.size(), 3u) << c.what;
+        const std::string text = WindowText(old), caption = control->Text(), shows = c.shows(old);
+
+        c.restyle(control);
+        HWND now = control->WindowHandle();
+        ASSERT_NE(now, nullptr) << c.what;
+        EXPECT_NE(now, old) << c.what << ": the window was not made again";
+        EXPECT_EQ(siblings(form), order) << c.what << ": its place among its siblings";
+        EXPECT_EQ(WindowText(now), text) << c.what;
+        EXPECT_EQ(control->Text(), caption) << c.what << " (object)";
+        EXPECT_EQ(c.shows(now), shows) << c.what;
+        EXPECT_EQ(focused(), keyboard) << c.what << ": the keyboard";
+    }
 }
 
 TEST_F(ControlsTest, ABadItemIndexIsAnEListError) {
