@@ -1,6 +1,7 @@
-// TObject: the root of the class library's classes. Class names are compared
-// the way the class library compares them (without regard to letter case),
-// because programs recognise one another's objects by name.
+// TObject: the root of the class library's classes. ClassName is the class's
+// own name, as the class library's type information gives it (the
+// inspection dump shows it), and ClassNameIs compares it without regard to
+// ASCII letter case, as the class library does.
 #pragma once
 
 #include <string_view>

@@ -2,8 +2,10 @@
 // its size constraints, the control messages and style flags, and the names
 // the controls' property tables share.
 //
-// Windowless children (labels, hot spots, the progress bar) are painted by
-// their parent in z-order and get their mouse input from it.
+// Windowless children (TGraphicControl: the label here, setup's hot spots and
+// jumpers, the installer's tinted progress bar) are painted by their parent
+// in z-order and get their mouse input from it; the library's own progress
+// bar (ComCtrls.h) is a window.
 #pragma once
 
 #include <windows.h>
@@ -37,7 +39,8 @@ inline constexpr UINT CM_MOUSELEAVE = CM_BASE + 20;
 // What a control is and how it paints (the class library's control style).
 enum TControlStyleFlag : unsigned {
     csAcceptsControls = 1u << 0,
-    // The control takes its component name as its caption while they agree.
+    // A form designer gives the control its name as its caption; kept with
+    // the class library's meaning, read by nothing here.
     csSetCaption = 1u << 1,
     // The control covers its whole area: invalidating it erases nothing first.
     csOpaque = 1u << 2,

@@ -1,5 +1,5 @@
 // Controls: the control classes every window is built from, in one include:
-// the windowless TControl (Control.h) and TGraphicControl
+// TControl, the base of them all (Control.h), the windowless TGraphicControl
 // (GraphicControl.h), the windowed TWinControl (WinControl.h) and the
 // painted-by-us TCustomControl (CustomControl.h).
 #pragma once

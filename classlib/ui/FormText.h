@@ -4,8 +4,9 @@
 // This is the first of the form reader's two stages. It knows only the syntax:
 // it creates nothing, looks up no class and interprets no identifier (True,
 // clBtnFace and FormCreate are all just identifiers here). That keeps it free of
-// Win32, so it is tested on the host and fuzzed; the second stage (BuildForm)
-// turns a FormNode into components.
+// Win32, so it is tested on the host and fuzzed; the second stage (TReader in
+// FormReader.h, called through ReadComponentText) turns a FormNode into
+// components.
 //
 //   object MainForm: TMainForm          <- FormNode
 //     Font.Height = -11                 <- FormProperty, name kept dotted

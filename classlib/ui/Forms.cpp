@@ -557,9 +557,8 @@ void TApplication::Initialize() {}
 std::string TApplication::ExeName() const { return ParamStr(0); }
 
 HWND TApplication::Handle() const noexcept {
-    // A hidden window for calls posted to the main thread, made when first
-    // needed: a program that never needs it does not pay for one more
-    // window at its start (under Wine several milliseconds).
+    // Made when first needed: a program that never needs it does not pay
+    // for one more window at its start (under Wine several milliseconds).
     if (!m_handle) {
         WNDCLASSA wc{};
         wc.lpfnWndProc = AppWndProc;

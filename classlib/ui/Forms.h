@@ -191,7 +191,10 @@ public:
     void SetTitle(std::string_view title);
     std::string ExeName() const;
     TCustomForm* MainForm() const noexcept { return m_mainForm; }
-    // The application's hidden window, made on first use.
+    // The application's hidden window, made on first use: it carries the
+    // title, owns what needs an owner window but has no form, and wakes the
+    // message loop when a released form waits to be freed. (Synchronised
+    // calls of worker threads go to a window of their own; see Thread.h.)
     HWND Handle() const noexcept;
 
     int MessageBox(std::string_view text, std::string_view caption, UINT flags);

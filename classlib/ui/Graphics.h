@@ -280,6 +280,7 @@ private:
 using TGraphicFactory = std::unique_ptr<TGraphic> (*)();
 void RegisterGraphicClass(const char* className, TGraphicFactory factory);
 
-// Draws a 3-D frame (top-left in topColor, bottom-right in bottomColor) of
-// width one pixel and shrinks r by it, as the class library's Frame3D does.
+// Draws a 3-D frame `width` pixels wide just inside r (top and left edges in
+// topColor, bottom and right in bottomColor) and shrinks r by it on every
+// side, as the class library's Frame3D does.
 void Frame3D(TCanvas& canvas, RECT& r, TColor topColor, TColor bottomColor, int width);

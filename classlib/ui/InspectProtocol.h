@@ -6,8 +6,11 @@
 // dump of its control tree, windowless controls included, and returns
 // kInspectAnswered. It changes nothing and reads no environment variable.
 //
-// Dump: one line per control, '\n'-terminated, depth-first in z-order (the form
-// itself first, depth 0). Fields are separated by a tab:
+// Dump: one line per control, '\n'-terminated, depth-first (the form itself
+// first, depth 0), children in their parent's list: the order they were put
+// there (a form file's order) as BringToFront and SendToBack leave it, the
+// order windowless children paint in (windows stack as
+// TWinControl::UpdateTabOrder puts them). Fields are separated by a tab:
 //   depth  name  class  caption  visible  enabled  checked  left  top  width  height  hwnd  [extra]
 // - caption: backslash, tab, CR and LF are escaped as \\ \t \r \n;
 // - visible, enabled: 0 or 1; checked: 0, 1 or '-' where the control has no check;

@@ -1,6 +1,6 @@
-// Registers every control class of the library for form resources. In a
-// file of its own: a program that registers only the classes its forms name
-// then links none of the others.
+// Registers the standard classes (StdCtrls.h lists them) for form resources.
+// In a file of its own: a program that registers only the classes its forms
+// name then links none of the others.
 #include "ui/Buttons.h"
 #include "ui/CheckLst.h"
 #include "ui/ComCtrls.h"

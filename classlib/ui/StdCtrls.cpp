@@ -1,15 +1,10 @@
 // Standard controls: the label, the push button, the check box, the radio
 // button and the group box (StdEdits.cpp has the edit and memo, StdLists.cpp
-// the combo and list boxes); and the registry of every standard class.
+// the combo and list boxes, StdClasses.cpp registers the standard classes
+// with the form reader).
 #include "ui/StdCtrls.h"
 
 #include "rtl/Handles.h"
-#include "ui/Menus.h"
-
-#include "ui/Buttons.h"
-#include "ui/CheckLst.h"
-#include "ui/ComCtrls.h"
-#include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
 #include "ui/Props.h"
 

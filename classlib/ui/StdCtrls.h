@@ -454,7 +454,9 @@ public:
     const char* ClassName() const noexcept override { return "TGroupBox"; }
 };
 
-// Registers every standard class with the form reader: TLabel, TButton,
-// TEdit, TMemo, TComboBox, TListBox, TCheckBox, TRadioButton, TGroupBox,
-// TPanel, TTimer, TProgressBar, TStatusBar, TBitBtn, TCheckListBox.
+// Registers the standard classes with the form reader: TMainMenu, TMenuItem,
+// TLabel, TButton, TEdit, TMemo, TComboBox, TListBox, TCheckBox,
+// TRadioButton, TGroupBox, TPanel, TTimer, TProgressBar, TStatusBar, TBitBtn,
+// TCheckListBox. The drive box and directory list (RegisterFileCtrlClasses)
+// and the rich edit (RegisterRichEdit) are registered apart.
 void RegisterStandardClasses();

@@ -142,7 +142,10 @@ protected:
 
     HWND m_handle = nullptr;
     WNDPROC m_defWndProc = nullptr;
-    std::vector<TControl*> m_controls;  // windowless and windowed, in z-order
+    // Windowless and windowed, in the order they were put here as
+    // BringToFront and SendToBack leave it: windowless ones paint and take
+    // the mouse in this order; windows stack as UpdateTabOrder puts them.
+    std::vector<TControl*> m_controls;
     int m_tabOrder = -1;
     bool m_tabStop = false;
     bool m_aligning = false;

@@ -1,9 +1,10 @@
 // Win32 tests of the standard controls, run under Wine: each control read
 // from a form resource and checked through its real window (the messages a
 // person's actions would send) and through the inspection dump; items and
-// lines set before the window exists, OnChange only for what the user did,
-// key previews, radio groups, check-list toggling, the timer and the bitmap
-// button's kinds.
+// lines set before the window exists, windows made again for a style,
+// OnChange only for what the user did, key previews, radio groups,
+// check-list toggling, the timer, the bitmap button's kinds and the form
+// letting go of a freed default or cancel button.
 #include <windows.h>
 
 #include <commctrl.h>
