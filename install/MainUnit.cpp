@@ -23,7 +23,7 @@ __attribute__((used, aligned(4))) volatile char InstallPackageTag[12] = {'z', 'x
 TMainForm* MainForm = nullptr;
 
 namespace {
-constexpr DWORD kBarPaintInterval = 100;  // ms
+constexpr uint32_t kBarPaintInterval = 100;  // ms
 }
 
 bool IsWindowsNT() {
@@ -155,19 +155,11 @@ void TMainForm::InstallButtonClick(TObject*) {
         // since under Wine one paint costs as much as writing dozens of small
         // files; after the last record; and before a long write, which would
         // otherwise leave the records done just before it unshown throughout.
+        TBarPacer pacer(*bar, State.FileCount, kBarPaintInterval);
         TInstallProgress progress;
-        DWORD lastPaint = GetTickCount();
-        const auto paint = [&bar, &lastPaint] {
-            bar->PaintIfChanged();
-            lastPaint = GetTickCount();
-        };
-        const int32_t last = State.FileCount;
-        progress.fileDone = [&bar, &lastPaint, &paint, last](int32_t done) {
-            bar->SetPosition(done);
-            if (done == last || GetTickCount() - lastPaint >= kBarPaintInterval) paint();
-        };
-        progress.longWriteNext = [&paint] {
-            paint();
+        progress.fileDone = [&pacer](int32_t record) { pacer.RecordDone(record); };
+        progress.longWriteNext = [&pacer] {
+            pacer.Show();
             // The screen shows nothing new until the write ends, so what was
             // drawn goes there now: a wait of no time handles no message, but
             // Wine puts a window's drawing on the screen when its program waits.

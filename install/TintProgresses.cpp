@@ -1,4 +1,4 @@
-// TTintProgress: drawing and the setters that decide when to repaint.
+// TTintProgress: drawing and the setters that decide when to repaint; TBarPacer.
 #include "TintProgresses.h"
 
 #include "ui/FormReader.h"
@@ -136,4 +136,18 @@ void TTintProgress::PaintIfChanged() {
 
 std::string TTintProgress::InspectExtra() const {
     return "Position=" + std::to_string(m_position) + " Max=" + std::to_string(m_max);
+}
+
+TBarPacer::TBarPacer(TTintProgress& bar, int32_t lastRecord, uint32_t intervalMs, std::function<uint32_t()> clock)
+    : m_bar(bar), m_last(lastRecord), m_interval(intervalMs), m_clock(std::move(clock)), m_shownAt(m_clock()) {}
+
+void TBarPacer::RecordDone(int32_t record) {
+    m_done = record;
+    if (record == m_last || m_clock() - m_shownAt >= m_interval) Show();
+}
+
+void TBarPacer::Show() {
+    m_bar.SetPosition(m_done);
+    m_bar.PaintIfChanged();
+    m_shownAt = m_clock();
 }

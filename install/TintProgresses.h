@@ -6,6 +6,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "TintMath.h"
@@ -62,4 +64,31 @@ private:
     std::array<TColor, 5> m_colors{};
     std::optional<int> m_paintedColumns;  // what the last Paint filled; none before the first
     int FilledColumns() const noexcept;
+};
+
+// Shows on a bar how far a run of records is while the run keeps the message
+// loop from running: the run reports each record done, and the bar is drawn
+// at most once an interval, after the last record, and whenever the run asks
+// (before a write that takes long). Only a drawing gives the bar the count
+// of records done: a position that moves the fill marks the bar for drawing,
+// under Wine a call to the window server, which after every record of a
+// large package cost more than all the drawings together.
+class TBarPacer {
+public:
+    // clock answers milliseconds, as GetTickCount does.
+    TBarPacer(TTintProgress& bar, int32_t lastRecord, uint32_t intervalMs,
+              std::function<uint32_t()> clock = [] { return uint32_t(GetTickCount()); });
+    // Record `record` (1-based) is done; draws when the interval has passed
+    // since the last drawing, or when it was the last record.
+    void RecordDone(int32_t record);
+    // Draws the records done so far at once.
+    void Show();
+
+private:
+    TTintProgress& m_bar;
+    int32_t m_last;
+    uint32_t m_interval;
+    std::function<uint32_t()> m_clock;
+    uint32_t m_shownAt;
+    int32_t m_done = 0;
 };

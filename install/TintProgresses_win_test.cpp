@@ -276,6 +276,51 @@ TEST(TintProgress, PaintIfChangedFollowsTheDrawnFillForEveryBorderWidth) {
 
 }  // namespace
 
+// A run reports every record; the bar shows them at its drawings alone, with
+// the count of records done then, and nothing marks it for drawing between.
+TEST(BarPacer, DrawsTheRecordsDoneAtEachDrawingAndMarksNothingBetween) {
+    TApplication app(nullptr);
+    TForm form(nullptr, TCustomForm::CreateNewTag{});
+    form.SetBounds(0, 0, 300, 100);
+    form.Show();
+    CountingBar bar(nullptr);
+    bar.SetParent(&form);
+    bar.SetBounds(0, 0, 102, 10);  // 100 inner columns: every record moves the fill
+    bar.SetMax(100);
+    UpdateWindow(form.Handle());
+    ASSERT_EQ(bar.paints, 1);
+    uint32_t now = 5000;
+    TBarPacer pacer(bar, 100, 100, [&now] { return now; });
+    int paints = 1;
+    int32_t shown = 0;
+    const auto expectShown = [&](int32_t records, const char* when) {
+        EXPECT_EQ(bar.paints, paints) << when;
+        EXPECT_EQ(bar.Position(), records) << when;
+        EXPECT_FALSE(GetUpdateRect(form.Handle(), nullptr, FALSE)) << when;
+    };
+    // A record every 10 ms: the 11th, 21st, ... come 100 ms after a drawing.
+    for (int32_t record = 1; record <= 45; ++record) {
+        pacer.RecordDone(record);
+        if (record % 10 == 1 && record > 1) {
+            ++paints;
+            shown = record;
+        }
+        expectShown(shown, ("record " + std::to_string(record)).c_str());
+        now += 10;
+    }
+    // Before a long write, at once.
+    pacer.Show();
+    ++paints;
+    expectShown(45, "asked");
+    pacer.RecordDone(46);
+    expectShown(45, "record 46, just after");
+    // The last record, whenever it comes.
+    pacer.RecordDone(100);
+    ++paints;
+    expectShown(100, "the last record");
+    bar.SetParent(nullptr);
+}
+
 namespace {
 
 class TBarForm : public TForm {
