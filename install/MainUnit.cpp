@@ -199,7 +199,13 @@ void TMainForm::InstallButtonClick(TObject*) {
     failedFiles.clear();
     GoPanel->SetParentColor(true);
     OKButton->Show();
-    State.PackageStream.reset();
+    // The package goes once the window has drawn its end and waits for the
+    // user: giving back a package of 100 MB takes longer than that drawing,
+    // which need not wait for it.
+    Application->OnIdle = [this](TObject*) {
+        Application->OnIdle = nullptr;
+        State.PackageStream.reset();
+    };
 }
 
 int InstallMain() {

@@ -10,6 +10,7 @@
 
 #include <objbase.h>
 #include <objidl.h>
+#include <psapi.h>
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
@@ -474,6 +475,43 @@ TEST(InstallRun, NoFilesStillLinksLogsAndRegisters) {
     EXPECT_EQ(ReadAll(t + "FileLog.ini"), "[START]\r\nRUNZ File Log - ZERO=" + SpecialFolder(CSIDL_COMMON_PROGRAMS) +
                                               "\\RUNZ ZERO\\\r\n\r\n");
     EXPECT_EQ(RegistryValues("Software\\RUNZ\\Installed Packages").size(), 1u);
+}
+
+// The installer's private memory in use (Wine counts the resident anonymous pages).
+SIZE_T PrivateMemory(const Process& p) {
+    PROCESS_MEMORY_COUNTERS c{};
+    c.cb = sizeof c;
+    return GetProcessMemoryInfo(p.Handle(), &c, sizeof c) ? c.PagefileUsage : 0;
+}
+
+// The package is held in memory from start-up through the run and given back
+// once the run has ended, while the window waits for "OK".
+TEST(InstallRun, ThePackageIsGivenBackOnceTheRunHasEnded) {
+    const TempFolder tmp("run-free");
+    constexpr SIZE_T kData = SIZE_T{48} << 20;
+    packer::PackageContents pc;
+    pc.vendor = "RUNF";
+    pc.packageName = "FREE";
+    pc.files = {File(lmTarget, "big.bin", std::string(kData, 'f'), "src\\big.bin", 1)};
+    const std::string exe = tmp.Write("free.exe", packer::PackInstaller(Image(), pc));
+    Process p = Launch(exe, {tmp.Path() + "Free"}, tmp.Path());
+    const HWND form = WaitForWindow(p, "FREE Installer", kStartWait);
+    const SIZE_T before = PrivateMemory(p);
+    EXPECT_GE(before, kData) << "the package is in memory before the run";
+    Click(Inspect(form), "InstallButton");
+    (void)WaitForControl(form, "OKButton", [](const ControlInfo& i) { return i.visible; }, kRunWait,
+                         "the OK button after the run");
+    SIZE_T after = before;
+    EXPECT_NO_THROW(WaitUntil(
+        [&] {
+            after = PrivateMemory(p);
+            return after + kData * 3 / 4 <= before;
+        },
+        kRunWait, "the package's memory given back"))
+        << "before the run " << before << " bytes, now " << after;
+    EXPECT_EQ(Find(Inspect(form), "HeadLabel").caption, kComplete);
+    EXPECT_EQ(ReadAll(tmp.Path() + "Free\\big.bin").size(), kData);
+    Finish(p, form);
 }
 
 // Runs that stop: the headline names the error; what was written before it
