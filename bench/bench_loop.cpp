@@ -295,8 +295,14 @@ int main(int argc, char** argv) {
     if (cmd == "write" && argc == 3) {
         Plan plan;
         if (!LoadPlan(argv[2], plan)) return 1;
-        // Before the clock, like install.exe's start-up: the shell's answer
-        // for the Programs folder.
+        if (FAILED(CoInitialize(nullptr))) {
+            std::fprintf(stderr, "bench_loop: CoInitialize failed\n");
+            return 1;
+        }
+        long links = 0;
+        start = NowMs();
+        // Inside the clock, as install.exe asks once per run: the shell's
+        // answer for the Programs folder.
         char programs[MAX_PATH + 1] = {};
         LPITEMIDLIST list = nullptr;
         if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_COMMON_PROGRAMS, &list)) ||
@@ -305,12 +311,6 @@ int main(int argc, char** argv) {
             return 1;
         }
         CoTaskMemFree(list);
-        if (FAILED(CoInitialize(nullptr))) {
-            std::fprintf(stderr, "bench_loop: CoInitialize failed\n");
-            return 1;
-        }
-        long links = 0;
-        start = NowMs();
         WriteFiles(plan, t);
         const double filesDone = NowMs();
         MakeLinks(plan, programs, t, links);

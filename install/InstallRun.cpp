@@ -96,6 +96,8 @@ TInstallOutcome InstallPackage(TInstallState& state, const std::string& targetCa
     const std::string& target = outcome.target;
     if (const std::optional<std::string> why = TargetFolderRefusal(target)) throw EFCreateError(*why);
     if (!ForceDirectories(target)) throw EFCreateError("Failed to create target directory.");
+    // Every link and the log's menu entry name this folder: the shell is asked once.
+    state.ProgramsFolder = GetProgramsFolder(state.IsNT);
 
     // The folder's log, with what other installations left in it.
     TMemIniFile log(target + "FileLog.ini");
@@ -144,7 +146,7 @@ TInstallOutcome InstallPackage(TInstallState& state, const std::string& targetCa
     AddTargetFolderLinks(state, target);
 
     // The menu folder into the log, then the log saved once.
-    log.WriteString("START", section, StartMenuRecord(GetProgramsFolder(state.IsNT), state.VendorName + " " + state.PackageName));
+    log.WriteString("START", section, StartMenuRecord(state.ProgramsFolder, state.VendorName + " " + state.PackageName));
     log.UpdateFile();
 
     // The installation's value; no key, no value and no message. A name that

@@ -20,4 +20,9 @@ struct TInstallState {
     std::string WinDir;  // all three end in "\"
     std::string SysDir;
     std::string DrvDir;
+    // The Start menu's Programs folder of the platform family, as the shell
+    // gives it (GetProgramsFolder): the links and the log's "START" entry
+    // name it. Asked once per run, when the run begins, since under Wine the
+    // shell's first answer alone takes several milliseconds.
+    std::string ProgramsFolder;
 };

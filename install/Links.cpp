@@ -88,7 +88,7 @@ void CreateShellLink(const std::string& target, const std::string& linkFile) {
 }
 
 void AddStartMenuLink(const TInstallState& state, const std::string& target, const std::string& linkName) {
-    const std::string programs = GetProgramsFolder(state.IsNT);
+    const std::string& programs = state.ProgramsFolder;
     const std::string name = ReplaceChar(linkName, '/', '-');
     std::string folder = IncludeTrailingBackslash(IncludeTrailingBackslash(programs) + state.MenuFolder);
     if (!DirectoryExists(folder) && !ForceDirectories(folder)) {

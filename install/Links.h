@@ -2,8 +2,8 @@
 // platform family, the package's menu folder (state.MenuFolder) with its sample
 // sub-menus, and .lnk files written through the shell link object.
 //
-// Links go into Programs + "\" + MenuFolder; when that folder cannot be made
-// they go into Programs + "\DataAq" instead. A link that cannot be written
+// Links go into state.ProgramsFolder + "\" + MenuFolder; when that folder
+// cannot be made they go into state.ProgramsFolder + "\DataAq" instead. A link that cannot be written
 // raises EOleSysError with the system's text for the failing result; links
 // made before it stay.
 #pragma once
