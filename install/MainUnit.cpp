@@ -135,20 +135,23 @@ void TMainForm::InstallButtonClick(TObject*) {
     PathPanel->Hide();
     InstallButton->Hide();
     HeadLabel->SetCaption("Installing " + State.PackageName + " package...");
-    HeadLabel->Repaint();
 
     // 3. Everything the run makes is released in step 18, whichever way it ends.
     std::vector<std::string> failedFiles;
     std::unique_ptr<TTintProgress> bar;
     try {
         bar = std::make_unique<TTintProgress>(this);
-        // 4. The bar fills the button row; its background follows the black panel.
-        bar->SetParent(GoPanel);
-        bar->SetAlign(alClient);
+        // 4. The bar fills the button row; its background follows the black
+        // panel. Tint and range are set before the bar has a parent, where a
+        // setting marks nothing for drawing: under Wine each mark is a call
+        // to the window server.
         bar->SetTint(clBlue);
         bar->SetMax(State.FileCount);
         GoPanel->SetColor(clBlack);
-        GoPanel->Repaint();
+        bar->SetParent(GoPanel);
+        bar->SetAlign(alClient);
+        // The headline, the emptied rows and the bar, drawn together.
+        HeadLabel->Repaint();
 
         // 5 - 13. The run; no message is handled until it ends, so the bar
         // is drawn here: at most every kBarPaintInterval while records go by,
