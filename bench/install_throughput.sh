@@ -106,8 +106,11 @@ field() { awk -v k="$1" '{ sub(/\r$/, "") } $1 == k { print $2 }' "$2"; }
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 mb() { awk -v b="$1" 'BEGIN { printf "%.1f MB", b / 1048576 }'; }
 
-# One unmeasured round of each, so neither pays for Wine's first loads. The
-# first one shows where the shell keeps the common Programs folder.
+# One unmeasured round of each case for each, so neither pays for Wine's
+# first loads, nor for the file system's first use of the space the case
+# writes: the first 100 MB written into a new prefix took three to four times
+# as long as the next, and the first timed round used to be install.exe's.
+# The first one shows where the shell keeps the common Programs folder.
 run warm_i "$drive" install "$work/inst_small.exe" 'C:\bt\small' "SMALL Installer" >/dev/null || exit 1
 menu=$(find "$cdrive" -type d -name "BNCH SMALL" -print -quit)
 if [ -z "$menu" ]; then
@@ -120,6 +123,10 @@ clean() { rm -rf "$cdrive/bt/$1" "$programs/BNCH ${1^^}"; }
 clean small
 run warm_c "$loop" write "Z:$work/small.plan" >/dev/null || exit 1
 clean small
+run warm_i "$drive" install "$work/inst_big.exe" 'C:\bt\big' "BIG Installer" >/dev/null || exit 1
+clean big
+run warm_c "$loop" write "Z:$work/big.plan" >/dev/null || exit 1
+clean big
 mkdir -p "$cdrive/bt"
 run idle_bare "$drive" idle "$bare" >/dev/null || exit 1
 
