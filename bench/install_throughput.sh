@@ -6,10 +6,10 @@
 # (IShellLinkA + IPersistFile), in one throw-away prefix under one wineserver.
 # Two cases: 300 files of 100 MB in all (no links: install makes none for
 # .dat files), and 5,000 small files in 50 subfolders (one link per folder).
-# Prints per case the median times, the ratio install speed / loop speed (aim
-# >= 0.95), the loop's time for files and for links, and install.exe's peak
-# memory read inside Wine with GetProcessMemoryInfo (aim <= package body +
-# 20 MB).
+# Prints per case the median times, the median of the rounds' ratios install
+# speed / loop speed (aim >= 0.95), the loop's time for files and for links,
+# and install.exe's peak memory read inside Wine with GetProcessMemoryInfo
+# (aim <= package body + 20 MB).
 #
 #   bench/install_throughput.sh [-n ROUNDS]
 #
@@ -187,7 +187,11 @@ echo "is the current value, not a peak)."
 for c in big small; do
   [ $c = big ] && what="300 files, 100 MB" || what="5000 small files in 50 folders"
   i_ms=$(median ${ins[$c]}) c_ms=$(median ${cop[$c]})
-  ratio=$(awk -v i="$i_ms" -v c="$c_ms" 'BEGIN { printf "%.2f", c / i }')
+  # The rounds' own ratios, each of two runs next to each other in time: the
+  # disk's write-back makes whole rounds slower or faster together.
+  read -r -a iv <<<"${ins[$c]}"; read -r -a cv <<<"${cop[$c]}"
+  rr=(); for k in "${!iv[@]}"; do rr+=("$(awk -v i="${iv[$k]}" -v c="${cv[$k]}" 'BEGIN { printf "%.2f", c / i }')"); done
+  ratio=$(median "${rr[@]}")
   body=$(body_bytes "$work/inst_$c.exe")
   pws=$(median ${peak_ws[$c]}) spf=$(median ${samp_pf[$c]})
   own=$((pws - bare_ws))
@@ -198,7 +202,8 @@ for c in big small; do
   printf '  %-36s %s ms  [%s]\n' "plain loop, same work" "$c_ms" "${cop[$c]% }"
   printf '  %-36s %s ms files, %s ms links (%s links, the same names and sizes as install.exe'"'"'s)\n' "  of which" \
     "$(median ${cop_files[$c]})" "$(median ${cop_links[$c]})" "${nlinks[$c]}"
-  printf '  %-36s %s (aim >= 0.95: %s)\n' "ratio install/loop speed" "$ratio" "$(verdict "$ratio" 0.95 min)"
+  printf '  %-36s %s (aim >= 0.95: %s)  [%s]\n' "ratio install/loop speed, median" "$ratio" \
+    "$(verdict "$ratio" 0.95 min)" "${rr[*]}"
   printf '  %-36s %s; less bare_window: %s (aim <= %s: %s)\n' "PeakWorkingSetSize" "$(mb "$pws")" "$(mb "$own")" \
     "$(mb "$limit")" "$(verdict "$own" "$limit" max)"
   printf '  %-36s %s (aim <= %s: %s)\n' "private memory, sampled peak" "$(mb "$spf")" "$(mb "$limit")" \
