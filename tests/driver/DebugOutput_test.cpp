@@ -7,20 +7,14 @@
 
 #include <string>
 
+#include "FakeAppPath.h"
+
 using namespace autodrive;
 
 namespace {
 
 constexpr Ms kWait(10000);
-
-std::string FakeAppPath() {
-    for (int i = 1; i < __argc; ++i) {
-        std::string a = __argv[i];
-        if (a.rfind("--gtest", 0) != 0) return WinePathFromUnix(a);
-    }
-    ADD_FAILURE() << "debug_output_test needs the path of fake_app.exe as its argument";
-    return "fake_app.exe";
-}
+constexpr const char* kTest = "debug_output_test";  // named when fake_app.exe is missing
 
 std::vector<std::string> Texts(const std::vector<DebugLine>& lines) {
     std::vector<std::string> texts;
@@ -34,7 +28,7 @@ TEST(DebugOutput, NotesEachProcessesLinesInOrderWithTheirTime) {
     QueryPerformanceCounter(&before);
     OutputDebugStringA("first");
     OutputDebugStringA("second, with its line break\r\n");
-    Process fake = Launch(FakeAppPath(), {"--say", "fake: shown"});
+    Process fake = Launch(FakeAppPath(kTest), {"--say", "fake: shown"});
     const DebugLine said = monitor.WaitFor(fake, "fake: shown", kWait);
     EXPECT_EQ(said.pid, fake.Id());
 
@@ -50,7 +44,7 @@ TEST(DebugOutput, NotesEachProcessesLinesInOrderWithTheirTime) {
 TEST(DebugOutput, WaitEndsWithAnErrorWhenTheLineDoesNotCome) {
     DebugOutputMonitor monitor;
     {
-        Process fake = Launch(FakeAppPath(), {"--no-window", "0", "--exit-code", "3"});
+        Process fake = Launch(FakeAppPath(kTest), {"--no-window", "0", "--exit-code", "3"});
         try {
             (void)monitor.WaitFor(fake, "fake: shown", kWait);
             ADD_FAILURE() << "a line came from a program that wrote none";
@@ -61,7 +55,7 @@ TEST(DebugOutput, WaitEndsWithAnErrorWhenTheLineDoesNotCome) {
         }
     }
     {
-        Process fake = Launch(FakeAppPath(), {"--say", "fake: shown"});
+        Process fake = Launch(FakeAppPath(kTest), {"--say", "fake: shown"});
         try {
             (void)monitor.WaitFor(fake, "fake: never", Ms(500));
             ADD_FAILURE() << "a line came that the program never wrote";

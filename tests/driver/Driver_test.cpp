@@ -5,25 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
+
+#include "FakeAppPath.h"
 
 using namespace autodrive;
 
 namespace {
 
 constexpr Ms kWait(10000);
-
-std::string FakeAppPath() {
-    // gtest_main owns main(); the C runtime's copy of the arguments still
-    // holds ours next to any --gtest flags.
-    for (int i = 1; i < __argc; ++i) {
-        std::string a = __argv[i];
-        if (a.rfind("--gtest", 0) != 0) return WinePathFromUnix(a);
-    }
-    ADD_FAILURE() << "driver_test needs the path of fake_app.exe as its argument";
-    return "fake_app.exe";
-}
+constexpr const char* kTest = "driver_test";  // named when fake_app.exe is missing
 
 struct Fake {
     Process process;
@@ -31,7 +22,7 @@ struct Fake {
 };
 
 Fake StartFake(const std::vector<std::string>& args = {}) {
-    Fake f{Launch(FakeAppPath(), args)};
+    Fake f{Launch(FakeAppPath(kTest), args)};
     f.form = WaitForWindow(f.process, "Fake App", kWait);
     return f;
 }
@@ -195,13 +186,13 @@ TEST(Process, ReportsTheExitCodeAfterTheWindowCloses) {
 TEST(Process, PassesArgumentsWithSpacesQuotesAndBackslashesUnchanged) {
     // The C runtime of the started program splits the command line again.
     const std::string caption = "He said \"hi\" in C:\\my dir\\";
-    Process p = Launch(FakeAppPath(), {"--caption", caption});
+    Process p = Launch(FakeAppPath(kTest), {"--caption", caption});
     HWND form = WaitForWindow(p, caption, kWait);
     EXPECT_EQ(GetText(form), caption);
 }
 
 TEST(Process, KillEndsARunningProgramWithTheKilledCode) {
-    Process p = Launch(FakeAppPath(), {"--no-window", "60000"});
+    Process p = Launch(FakeAppPath(kTest), {"--no-window", "60000"});
     EXPECT_FALSE(p.WaitForExit(Ms(100)).has_value());
     p.Kill();
     EXPECT_EQ(p.ExitCode(), std::optional<DWORD>(Process::kKilledExitCode));
@@ -217,7 +208,7 @@ TEST(Process, LaunchOfAMissingProgramNamesIt) {
 }
 
 TEST(WaitForWindow, TimesOutWithinItsBoundNamingWhatItWaitedFor) {
-    Process p = Launch(FakeAppPath(), {"--no-window", "60000"});
+    Process p = Launch(FakeAppPath(kTest), {"--no-window", "60000"});
     const auto start = std::chrono::steady_clock::now();
     try {
         (void)WaitForWindow(p, "Fake App", Ms(700));
@@ -233,7 +224,7 @@ TEST(WaitForWindow, TimesOutWithinItsBoundNamingWhatItWaitedFor) {
 }
 
 TEST(WaitForWindow, FailsAtOnceWhenTheProgramEndsWithoutAWindow) {
-    Process p = Launch(FakeAppPath(), {"--no-window", "0", "--exit-code", "3"});
+    Process p = Launch(FakeAppPath(kTest), {"--no-window", "0", "--exit-code", "3"});
     const auto start = std::chrono::steady_clock::now();
     try {
         (void)WaitForWindow(p, "Fake App", kWait);
