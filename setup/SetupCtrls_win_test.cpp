@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "SetupCtrls.h"
+#include "testsupport/Pump.h"
 #include "ui/Jpeg.h"
 #include "ui/testdata/ApplicationTest.h"
 
@@ -314,24 +315,13 @@ TEST_F(SetupCtrlsTest, RealMouseMessagesReachTheJumperAndSkipADisabledOne) {
     EXPECT_EQ(form->log, (std::vector<std::string>{"change Jumper1", "click Jumper1 closed"}));
 }
 
-// Lets the program's own loop run until the condition holds or the bound passes.
-bool PumpUntil(const std::function<bool()>& condition, DWORD ms = 4000) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        Application->ProcessMessages();
-        if (condition()) return true;
-        if (GetTickCount() - start > ms) return false;
-        Sleep(10);
-    }
-}
-
 // A real double-click of the left button at the centre of the control: two
 // presses and releases well inside the double-click time.
 void DoubleClickOn(const TControl* c) {
     POINT p{c->Left() + c->Width() / 2, c->Top() + c->Height() / 2};
     ClientToScreen(c->Parent()->WindowHandle(), &p);
     SetCursorPos(p.x, p.y);
-    PumpUntil([] { return false; }, 150);
+    Pump(150);
     INPUT in[4] = {};
     const DWORD flags[4] = {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
     for (int i = 0; i < 4; ++i) {
@@ -386,7 +376,7 @@ TEST_F(SetupCtrlsTest, ADoubleClickIsOneClickAndOneDoubleClick) {
         EXPECT_EQ(c.state(), c.before);
         DoubleClickOn(c.control);
         EXPECT_TRUE(PumpUntil([&] { return clicks + doubles >= 2; })) << "clicks: " << clicks;
-        PumpUntil([] { return false; }, 300);  // anything more would have come by now
+        Pump(300);  // anything more would have come by now
         EXPECT_EQ(clicks, c.clicks);
         EXPECT_EQ(doubles, c.doubles);
         EXPECT_EQ(c.state(), c.after);

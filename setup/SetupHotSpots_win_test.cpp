@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "SetupCtrls.h"
+#include "testsupport/Pump.h"
 #include "ui/ComCtrls.h"
 #include "ui/Forms.h"
 #include "ui/Menus.h"
@@ -61,19 +62,9 @@ public:
     }
 };
 
-bool PumpUntil(const std::function<bool()>& condition, DWORD ms = 4000) {
-    DWORD start = GetTickCount();
-    for (;;) {
-        Application->ProcessMessages();
-        if (condition()) return true;
-        if (GetTickCount() - start > ms) return false;
-        Sleep(10);
-    }
-}
-
 // Lets the program run a while with nothing to wait for.
 void Settle(DWORD ms = 150) {
-    PumpUntil([] { return false; }, ms);
+    Pump(ms);
 }
 
 std::string Describe(HMENU menu) {

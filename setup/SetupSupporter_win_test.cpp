@@ -11,6 +11,7 @@
 
 #include "BoardSettings.h"
 #include "SetupCtrls.h"
+#include "testsupport/Pump.h"
 #include "ui/testdata/ApplicationTest.h"
 
 namespace {
@@ -76,14 +77,6 @@ protected:
         sup->OnGetCardString = [](TObject*, PPCI_COMMON_CONFIG pcc) {
             return board::CardDescription(reinterpret_cast<const uint8_t*>(pcc));
         };
-    }
-    // Pumps messages for about ms milliseconds.
-    static void Pump(DWORD ms) {
-        const DWORD start = GetTickCount();
-        while (GetTickCount() - start < ms) {
-            Application->ProcessMessages();
-            Sleep(5);
-        }
     }
     bool TimerRunning() { return KillTimer(sup->TimerWindow(), 1) != 0; }  // the probe stops it
 

@@ -11,20 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "testsupport/Pump.h"
 
-// Pumps the main thread's messages (as a message loop would) until done or
-// the bound passes.
-bool PumpUntil(const std::function<bool()>& done, DWORD boundMs = 5000) {
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > boundMs) return false;
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-        Sleep(1);
-    }
-    return true;
-}
+namespace {
 
 class Reporter : public TThread {
 public:

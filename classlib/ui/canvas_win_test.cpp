@@ -13,6 +13,7 @@
 
 #include "rtl/Exception.h"
 #include "rtl/Handles.h"
+#include "testsupport/Pump.h"
 #include "ui/Forms.h"
 
 namespace {
@@ -70,8 +71,7 @@ TEST_F(CanvasTest, APaintThatThrowsLeavesNoCanvasHoldingTheDcItWasLent) {
         form.Show();
         // Pumped by hand and bounded: a region left invalid would bring
         // WM_PAINT back at every turn.
-        MSG msg;
-        for (int i = 0; i < 200 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) DispatchMessageA(&msg);
+        DispatchWaiting(200);
         EXPECT_EQ(*paints, 1) << c.control;
         ASSERT_EQ(shown.size(), 1u) << c.control;
         EXPECT_EQ(shown[0], "EInvalidOperation: Cannot draw the gauge") << c.control;

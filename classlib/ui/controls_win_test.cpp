@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "rtl/Exception.h"
+#include "testsupport/Pump.h"
 #include "ui/FileCtrl.h"
 #include "ui/RichEdit.h"
 #include "ui/testdata/ControlsForm.h"

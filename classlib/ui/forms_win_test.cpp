@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "rtl/Exception.h"
+#include "testsupport/Pump.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
 #include "ui/StdCtrls.h"
@@ -99,18 +100,6 @@ public:
 private:
     TApplication* m_saved;
 };
-
-// Dispatches this thread's messages until done() or the bound.
-bool PumpUntil(const std::function<bool()>& done, DWORD boundMs = 5000) {
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > boundMs) return false;
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-        Sleep(1);
-    }
-    return true;
-}
 
 // ---------------------------------------------------------------------------
 // Making a form

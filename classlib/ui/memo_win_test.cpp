@@ -10,6 +10,7 @@
 #include <string>
 
 #include "rtl/Exception.h"
+#include "testsupport/Pump.h"
 #include "ui/testdata/ControlsForm.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/Pump.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
 #include "ui/Menus.h"
@@ -60,17 +61,6 @@ std::unique_ptr<TMenuForm> LoadMenuForm() {
     auto form = std::make_unique<TMenuForm>();
     form->AfterConstruction();
     return form;
-}
-
-// Lets the program's own loop run until the condition holds or the bound passes.
-bool PumpUntil(const std::function<bool()>& condition, DWORD ms = 3000) {
-    DWORD start = GetTickCount();
-    for (;;) {
-        Application->ProcessMessages();
-        if (condition()) return true;
-        if (GetTickCount() - start > ms) return false;
-        Sleep(10);
-    }
 }
 
 // The Win32 menu as text: "&File[&Open*,-,&Exit~]" - entries in brackets,
@@ -381,7 +371,7 @@ TEST_F(MenusTest, AMoveHandledAfterThePointerHasGoneStillEndsInALeave) {
     form.Show();
     ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(form.Handle()); }));
     SetCursorPos(5, GetSystemMetrics(SM_CYSCREEN) - 5);
-    PumpUntil([] { return false; }, 200);
+    Pump(200);
     form.seen.clear();
     SendMessageA(form.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(150, 100));
     ASSERT_TRUE(PumpUntil([&] { return form.seen.size() >= 2; })) << "entered and never left";
@@ -403,7 +393,7 @@ TEST_F(MenusTest, ALateMoveOfAnotherWindowDoesNotEndTheLeaveOfTheWindowUnderTheP
     SetCursorPos(on.x, on.y);
     ASSERT_TRUE(PumpUntil([&] { return !second.seen.empty(); })) << "no enter on the second window";
     SendMessageA(first.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(50, 50));
-    PumpUntil([] { return false; }, 300);
+    Pump(300);
     EXPECT_EQ(second.seen, std::vector<std::string>{"enter:Second"}) << "a leave while the pointer is still there";
     EXPECT_EQ(first.seen, (std::vector<std::string>{"enter:First", "leave:First"}));
     // The second window still hears when the pointer really goes.
@@ -469,11 +459,11 @@ TEST_F(MenusTest, TheCaptionAndFrameAreTheWindowsAndLeavingAcrossThemIsALeave) {
         EXPECT_TRUE(PumpUntil([&] { return last() == "enter:Pad"; }, 1000)) << "last heard: " << last();
         // Out across it: the window hears that it was left, once.
         WalkPointer(r.on);
-        PumpUntil([] { return false; }, 150);
+        Pump(150);
         form.seen.clear();
         WalkPointer(r.outside);
         EXPECT_TRUE(PumpUntil([&] { return !form.seen.empty(); })) << "left across the " << r.across << ", never heard";
-        PumpUntil([] { return false; }, 100);
+        Pump(100);
         EXPECT_EQ(form.seen, std::vector<std::string>{"leave:Framed"});
     }
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "rtl/Exception.h"
+#include "testsupport/Pump.h"
 #include "ui/ComCtrls.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
@@ -539,8 +540,7 @@ TEST_F(UiTest, APaintThatThrowsShowsItsErrorOnceAndGivesThePaintDcBack) {
     form->Show();
     // Pumped by hand and bounded: a region left invalid would bring WM_PAINT
     // back at every turn.
-    MSG msg;
-    for (int i = 0; i < 200 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) DispatchMessageA(&msg);
+    DispatchWaiting(200);
     EXPECT_EQ(gauge->paints, 1);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], "EInvalidOperation: Cannot draw the gauge");

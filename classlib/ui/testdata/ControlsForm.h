@@ -1,6 +1,6 @@
 // The form of ControlsForm.dfm, one of every standard control, and the
-// helpers the control tests share: the form read from its resource, a
-// window's text, and a message loop bounded in time.
+// helpers the control tests share: the form read from its resource and a
+// window's text.
 #pragma once
 
 #include <windows.h>
@@ -100,18 +100,3 @@ inline std::string WindowText(HWND h) {
     return buf;
 }
 
-// Runs the message loop until done() or the time runs out.
-template <class F>
-bool PumpUntil(F done, DWORD ms) {
-    DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > ms) return false;
-        Application->ProcessMessages();
-        Sleep(5);
-    }
-    return true;
-}
-
-inline void Pump(DWORD ms) {
-    PumpUntil([] { return false; }, ms);
-}
