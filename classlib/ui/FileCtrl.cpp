@@ -224,14 +224,37 @@ TDirectoryListBox::TDirectoryListBox(TComponent* owner) : TWinControl(owner) {
     m_color = clWindow;
     m_directory = FolderPathForm(GetCurrentDir());
     m_caption = m_directory;
-    // The current folder can vanish under us; then the list starts empty.
+    if (char d = Drive()) m_lastOnDrive[d] = m_directory;
+    // The rows wait for RowsNeeded: a form made at a program's start and
+    // shown later, if ever, would otherwise list the current folder, however
+    // large, before the program's first window shows.
+}
+
+void TDirectoryListBox::RowsNeeded() const {
+    if (m_rowsRead) return;
+    m_rowsRead = true;
+    // The starting folder can have vanished by now; then the list is empty.
     try {
         ReadRows(m_directory, m_rows, m_chainLength);
     } catch (const EInOutError&) {
         m_rows.clear();
         m_chainLength = 0;
     }
-    if (char d = Drive()) m_lastOnDrive[d] = m_directory;
+}
+
+int TDirectoryListBox::ItemCount() const {
+    RowsNeeded();
+    return int(m_rows.size());
+}
+
+const std::string& TDirectoryListBox::Items(int i) const {
+    RowsNeeded();
+    return m_rows.at(size_t(i)).name;
+}
+
+int TDirectoryListBox::ItemIndex() const {
+    RowsNeeded();
+    return m_chainLength - 1;
 }
 
 char TDirectoryListBox::Drive() const noexcept {
@@ -280,6 +303,7 @@ void TDirectoryListBox::SetDirectory(const std::string& directory) {
     m_caption = folder;  // what the inspection dump shows
     m_rows = std::move(rows);
     m_chainLength = chainLength;
+    m_rowsRead = true;
     if (char d = Drive()) m_lastOnDrive[d] = m_directory;
     FillWindow();
     if (m_driveCombo) m_driveCombo->FollowList(Drive());
@@ -340,6 +364,7 @@ void TDirectoryListBox::InitializeWnd() {
 
 void TDirectoryListBox::FillWindow() {
     if (!m_handle) return;
+    RowsNeeded();
     SendMessageA(m_handle, WM_SETREDRAW, FALSE, 0);
     SendMessageA(m_handle, LB_RESETCONTENT, 0, 0);
     for (const Row& row : m_rows) SendMessageA(m_handle, LB_ADDSTRING, 0, LPARAM(row.name.c_str()));
@@ -439,6 +464,7 @@ void TDirectoryListBox::Notification(TComponent* c, TOperation op) {
 std::string TDirectoryListBox::InspectExtra() const {
     // One row per line, indented two blanks per level, the open folders
     // marked with '>' so a reader sees the tree as drawn.
+    RowsNeeded();
     std::string out;
     for (const Row& row : m_rows) {
         if (!out.empty()) out += '\n';

@@ -81,7 +81,9 @@ public:
     const TPropTable& Props() const override { return ClassProps(); }
 
     // The folder shown, as a full path without a trailing '\' (a root keeps
-    // its own: "C:\"). Starts as the process's current folder.
+    // its own: "C:\"). Starts as the process's current folder, whose rows are
+    // read when first needed (the window made, or a row asked for): a list
+    // that is moved before it is shown never reads that folder at all.
     const std::string& Directory() const noexcept { return m_directory; }
     // Moves the list to a folder (relative paths are taken from the current
     // folder). Raises EInOutError when the folder cannot be entered. Fires
@@ -101,10 +103,10 @@ public:
 
     // The rows: the chain of folders down to Directory(), then its
     // subfolders in name order.
-    int ItemCount() const noexcept { return int(m_rows.size()); }
-    const std::string& Items(int i) const { return m_rows.at(size_t(i)).name; }
+    int ItemCount() const;
+    const std::string& Items(int i) const;
     // The row of the folder shown.
-    int ItemIndex() const noexcept { return m_chainLength - 1; }
+    int ItemIndex() const;
     // The folder a row stands for.
     std::string ItemPath(int i) const;
     // Opens a row's folder, as a double-click on it does.
@@ -130,12 +132,16 @@ private:
         bool open;  // part of the chain (an open folder)
     };
     void ReadRows(const std::string& folder, std::vector<Row>& rows, int& chainLength) const;
+    // Reads the rows of the starting folder if nothing has set them yet.
+    void RowsNeeded() const;
     void FillWindow();
     void DrawFolderGlyph(HDC dc, int x, int y, bool open) const;
 
     std::string m_directory;
-    std::vector<Row> m_rows;
-    int m_chainLength = 0;
+    // Read on first need (RowsNeeded), hence mutable.
+    mutable std::vector<Row> m_rows;
+    mutable int m_chainLength = 0;
+    mutable bool m_rowsRead = false;
     std::map<char, std::string> m_lastOnDrive;
     TDriveComboBox* m_driveCombo = nullptr;
     int m_itemHeight = 16;

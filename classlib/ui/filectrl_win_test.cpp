@@ -73,7 +73,8 @@ protected:
         form.reset();
         ApplicationTest::TearDown();
         EXPECT_EQ(GetCurrentDir(), cwd) << "the process's current folder moved";
-        for (const char* d : {"\\Kit\\Alpha\\Deep", "\\Kit\\Alpha", "\\Kit\\beta", "\\Kit\\gamma", "\\Kit\\Hidden"})
+        for (const char* d :
+             {"\\Kit\\Alpha\\Deep", "\\Kit\\delta", "\\Kit\\Alpha", "\\Kit\\beta", "\\Kit\\gamma", "\\Kit\\Hidden"})
             RemoveDirectoryA((root + d).c_str());
         DeleteFileA((kit + "\\file.txt").c_str());
         RemoveDirectoryA(kit.c_str());
@@ -104,6 +105,34 @@ TEST_F(FileCtrlTest, ListStartsInTheCurrentFolderWithoutReportingAChange) {
     EXPECT_EQ(list->Directory(), FolderPathForm(cwd));
     EXPECT_TRUE(changes.empty());
     EXPECT_EQ(combo->Drive(), char(toupper(cwd[0])));
+}
+
+TEST_F(FileCtrlTest, AListShowsItsStartingFolderAsItIsWhenItsWindowIsMade) {
+    // Made while the current folder is Kit, as a form read at a program's
+    // start; a folder appears there before the list is first shown.
+    ASSERT_TRUE(SetCurrentDirectoryA(kit.c_str()));
+    auto* later = new TDirectoryListBox(form.get());
+    ASSERT_TRUE(SetCurrentDirectoryA(cwd.c_str()));
+    ASSERT_TRUE(CreateDirectoryA((kit + "\\delta").c_str(), nullptr));
+    later->SetBounds(8, 40, 300, 260);
+    later->SetParent(form.get());  // the form is shown: the window is made now
+    HWND h = later->Handle();
+
+    std::string expected;
+    for (const std::string& part : SplitFolderChain(kit)) expected += part + "|";
+    expected += "Alpha|beta|delta|gamma";
+    std::string shownRows;
+    const LRESULT count = SendMessageA(h, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        char text[MAX_PATH + 1] = {};
+        SendMessageA(h, LB_GETTEXT, WPARAM(i), LPARAM(text));
+        shownRows += (i ? "|" : "") + std::string(text);
+    }
+    EXPECT_EQ(shownRows, expected) << "the window's rows";
+    EXPECT_EQ(Rows(*later), expected);
+    EXPECT_EQ(later->Directory(), kit);
+    EXPECT_EQ(SendMessageA(h, LB_GETCURSEL, 0, 0), later->ItemIndex());
+    EXPECT_EQ(later->ItemPath(later->ItemIndex()), kit);
 }
 
 TEST_F(FileCtrlTest, ListShowsThePathsFoldersThenTheVisibleSubfoldersByName) {
