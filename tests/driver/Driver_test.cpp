@@ -267,8 +267,27 @@ TEST(Menu, RefusesDropDownsDisabledAndUnknownItems) {
     for (const char* item : kRefused) EXPECT_THROW(ChooseMenu(f.form, item), DriveError) << item;
 }
 
+// When the pointer rests over a new form, waits (bounded) until the form has
+// shown that place: under Wine the report of where the pointer was when a
+// window appeared can reach a busy program after a jump made meanwhile from
+// another process, and setting that old place again undoes the jump. Once the
+// program has shown the place, no such report is left to arrive.
+void LetItSeeWhereThePointerRests(const Fake& f) {
+    POINT at;
+    if (!GetCursorPos(&at) || WindowFromPoint(at) != f.form) return;
+    POINT client = at;
+    ScreenToClient(f.form, &client);
+    const std::string place = std::to_string(client.x) + "," + std::to_string(client.y);
+    try {
+        WaitForCaption(f.form, "PointerLabel", place, kWait);
+    } catch (const DriveError&) {
+        // Only a precondition: the moves below are what the tests check.
+    }
+}
+
 TEST(MovePointer, WalkingThePointerEndsWhereAsked) {
     Fake f = StartFake();
+    LetItSeeWhereThePointerRests(f);
     POINT from{20, 150}, to{200, 150};
     ClientToScreen(f.form, &from);
     ClientToScreen(f.form, &to);
@@ -284,6 +303,7 @@ TEST(MovePointer, WalkingThePointerEndsWhereAsked) {
 
 TEST(MovePointer, MovesTheRealPointerOverAWindowlessControl) {
     Fake f = StartFake();
+    LetItSeeWhereThePointerRests(f);
     MovePointer(Inspect(f.form), "PathPanel");  // centre (110, 150) of the form's client area
     EXPECT_NO_THROW(WaitForCaption(f.form, "PointerLabel", "110,150", kWait));
     MovePointer(Inspect(f.form), "InnerBox", 5, -3);
