@@ -71,7 +71,6 @@ void TWinControl::InsertControl(TControl* c) {
     if (!c->HasState(csLoading)) c->UpdateAnchorRules();
     if (auto* w = dynamic_cast<TWinControl*>(c); w && m_handle && w->m_visible) {
         w->HandleNeeded();
-        UpdateTabOrder();  // a new window comes at the bottom, not in its place
     }
     if (c->m_align != alNone) Realign();
     if (!c->IsWindowed()) c->Invalidate();
@@ -150,12 +149,20 @@ void TWinControl::CreateHandle() {
     if (p.winClassName.empty()) p.winClassName = ClassName();
     CreateWindowHandle(p);
     InitializeWnd();
+    // A new window comes at the bottom of its siblings, not in its place;
+    // a parent making its children's windows stacks them once, after all.
+    if (m_parent && !m_parent->m_makingChildren) m_parent->UpdateTabOrder();
 }
 
 void TWinControl::InitializeWnd() {
     SendMessageA(m_handle, WM_SETFONT, WPARAM(m_font.Handle()), FALSE);
     // A hidden control gets its window when it is first shown or asked for
     // its handle: windows nobody sees cost the start nothing.
+    struct Making {
+        bool& flag;
+        explicit Making(bool& f) : flag(f) { flag = true; }
+        ~Making() { flag = false; }
+    } making(m_makingChildren);
     for (TControl* c : m_controls)
         if (auto* w = dynamic_cast<TWinControl*>(c); w && w->m_visible) w->HandleNeeded();
     UpdateTabOrder();
@@ -168,8 +175,6 @@ void TWinControl::RecreateWnd() {
     const bool hadFocus = focus && (focus == m_handle || IsChild(m_handle, focus));
     DestroyHandle();
     HandleNeeded();
-    // A new window comes at the bottom of its siblings, not in its place.
-    if (m_parent) m_parent->UpdateTabOrder();
     if (hadFocus && m_handle) ::SetFocus(m_handle);
 }
 
@@ -396,17 +401,8 @@ void TWinControl::RouteMouse(UINT msg, WPARAM wp, LPARAM lp) {
     TControl* target = m_captureControl ? m_captureControl : ControlAtPos(p);
     unsigned shift = unsigned(wp);
     if (!target) {
-        if (m_defWndProc == DefWindowProcA) {
-            switch (msg) {
-            case WM_LBUTTONDOWN: MouseDown(mbLeft, shift, p.x, p.y); break;
-            case WM_LBUTTONDBLCLK: DoubleClickPress(shift, p.x, p.y); break;
-            case WM_LBUTTONUP: MouseUp(mbLeft, shift, p.x, p.y); break;
-            case WM_RBUTTONDOWN: MouseDown(mbRight, shift, p.x, p.y); break;
-            case WM_RBUTTONUP: MouseUp(mbRight, shift, p.x, p.y); break;
-            case WM_MOUSEMOVE: MouseMove(shift, p.x, p.y); break;
-            default: break;
-            }
-        }
+        // Over none of its windowless children: the window's own, as any control hears them.
+        if (m_defWndProc == DefWindowProcA) TControl::WndProc(msg, wp, lp);
         return;
     }
     int x = p.x - target->Left(), y = p.y - target->Top();
@@ -634,7 +630,6 @@ void TWinControl::VisibleChanged() {
     } else if (m_visible && m_parent && m_parent->m_handle) {
         // Hidden when its parent's window was made: its own comes now, shown.
         HandleNeeded();
-        m_parent->UpdateTabOrder();
     }
     if (m_parent && m_align != alNone) m_parent->Realign();
 }

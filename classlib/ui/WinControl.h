@@ -7,7 +7,7 @@
 // (virtual) -> DefaultHandler (reflects WM_COMMAND/WM_NOTIFY/WM_CTLCOLOR* to
 // the child's object, routes mouse input to windowless children) -> the old
 // procedure or DefWindowProcA. No C++ exception leaves the thunk: it goes to
-// Application->HandleException.
+// ApplicationHandleException.
 //
 // It paints its windowless children in z-order, double-buffered when asked,
 // routes their mouse input to them, and follows the pointer across windows.
@@ -149,6 +149,7 @@ protected:
     int m_tabOrder = -1;
     bool m_tabStop = false;
     bool m_aligning = false;
+    bool m_makingChildren = false;  // InitializeWnd is making the children's windows
     HBRUSH m_brush = nullptr;  // background brush for reflected colours
     TControl* m_mouseControl = nullptr;
     TControl* m_captureControl = nullptr;

@@ -450,6 +450,30 @@ TEST_F(UiTest, AskingForAHandleMakesEachWindowOnce) {
     EXPECT_EQ(windows, 2);
 }
 
+// A hidden control asked for its handle gets its window in its tab place
+// among its siblings' windows, whether its form's window was made before or
+// by the same call.
+TEST_F(UiTest, AHiddenControlAskedForItsHandleGetsItsWindowInItsTabPlace) {
+    for (const bool formMadeFirst : {true, false}) {
+        SCOPED_TRACE(formMadeFirst ? "the form's window made before" : "the form's window made by the call");
+        auto form = std::make_unique<TForm>(nullptr, TCustomForm::CreateNewTag{});
+        std::vector<TWinControl*> edits;
+        for (int i = 0; i < 3; ++i) {
+            auto* e = new TEdit(form.get());
+            if (i == 1) e->SetVisible(false);
+            e->SetParent(form.get());
+            e->SetTabOrder(i);
+            edits.push_back(e);
+        }
+        if (formMadeFirst) (void)form->Handle();
+        const HWND asked = edits[1]->Handle();
+        EXPECT_FALSE(IsWindowVisible(asked));
+        EXPECT_EQ(GetWindow(form->WindowHandle(), GW_CHILD), edits[0]->WindowHandle());
+        EXPECT_EQ(GetWindow(edits[0]->WindowHandle(), GW_HWNDNEXT), asked);
+        EXPECT_EQ(GetWindow(asked, GW_HWNDNEXT), edits[2]->WindowHandle());
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Buttons and handler exceptions
 
