@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "rtl/SysUtils.h"
 #include "ui/Props.h"
 
 void InitCommonControlClasses() {
@@ -14,10 +15,12 @@ void InitCommonControlClasses() {
     // making and showing a window). From the system folder only, and kept
     // to the end of the process.
     static const bool done = [] {
-        char dir[MAX_PATH];
-        const UINT n = GetSystemDirectoryA(dir, MAX_PATH);
-        if (n == 0 || n >= MAX_PATH) return false;
-        HMODULE lib = LoadLibraryA((std::string(dir, n) + "\\comctl32.dll").c_str());
+        HMODULE lib = nullptr;
+        try {
+            lib = LoadLibraryA((GetSystemDir() + "comctl32.dll").c_str());
+        } catch (const Exception&) {
+            return false;
+        }
         if (!lib) return false;
         using Init = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
         auto init = reinterpret_cast<Init>(reinterpret_cast<void*>(GetProcAddress(lib, "InitCommonControlsEx")));
