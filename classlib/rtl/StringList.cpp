@@ -50,15 +50,7 @@ void TStrings::SetText(std::string_view text) {
     BeginUpdate();
     try {
         Clear();
-        size_t i = 0;
-        while (i < text.size()) {
-            size_t start = i;
-            while (i < text.size() && text[i] != '\r' && text[i] != '\n') ++i;
-            (void)Add(text.substr(start, i - start));
-            // One line break: CR LF, or a lone CR or LF.
-            if (i < text.size() && text[i] == '\r') ++i;
-            if (i < text.size() && text[i] == '\n') ++i;
-        }
+        ForEachLine(text, [this](std::string_view line) { (void)Add(line); });
     } catch (...) {
         EndUpdate();
         throw;

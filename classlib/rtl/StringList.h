@@ -17,6 +17,21 @@
 #include "rtl/Exception.h"
 #include "rtl/Object.h"
 
+// Calls line(part) for each line of text, as SetText splits it: CR LF, a
+// lone CR or a lone LF ends a line, and a break at the very end makes no
+// empty last line.
+template <class F>
+void ForEachLine(std::string_view text, F&& line) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t start = i;
+        while (i < text.size() && text[i] != '\r' && text[i] != '\n') ++i;
+        line(text.substr(start, i - start));
+        if (i < text.size() && text[i] == '\r') ++i;
+        if (i < text.size() && text[i] == '\n') ++i;
+    }
+}
+
 class TStrings : public TObject {
 public:
     const char* ClassName() const noexcept override { return "TStrings"; }

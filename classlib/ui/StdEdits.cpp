@@ -167,16 +167,10 @@ const TPropTable& TCustomEdit::ClassProps() {
 
 namespace {
 
-// How many lines the text splits into (CR LF, CR or LF end a line; a break
-// at the very end makes no empty last line), without splitting it.
-int LinesIn(std::string_view text) noexcept {
+// How many lines Split makes of the text, without keeping them.
+int LinesIn(std::string_view text) {
     int n = 0;
-    for (size_t i = 0; i < text.size();) {
-        ++n;
-        while (i < text.size() && text[i] != '\r' && text[i] != '\n') ++i;
-        if (i < text.size() && text[i] == '\r') ++i;
-        if (i < text.size() && text[i] == '\n') ++i;
-    }
+    ForEachLine(text, [&n](std::string_view) { ++n; });
     return n;
 }
 
