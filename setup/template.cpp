@@ -64,8 +64,7 @@ void TMainForm::FirstIdle(TObject*) {
     // and never tried again.
     Application->OnIdle = nullptr;
     SetSup->BuildSupportWindows();
-    // For a debug-output listener, as the class library marks its own steps.
-    OutputDebugStringA("TMainForm: support windows built");
+    MarkStep("TMainForm", "support windows built");
 }
 
 void TMainForm::ModeComboChange(TObject*) {

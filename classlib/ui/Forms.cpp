@@ -20,15 +20,6 @@ UINT InspectMessage() {
     return msg;
 }
 
-// A line for a debug-output listener at the steps of a program's start
-// (the start-up benchmark times them). Without a listener it costs a few
-// microseconds; nothing else depends on it.
-void MarkStep(std::string_view who, std::string_view what) {
-    std::string line(who);
-    line += ": ";
-    line += what;
-    OutputDebugStringA(line.c_str());
-}
 
 void DumpControl(std::string& out, TControl* c, int depth, const RECT& bounds) {
     HWND h = c->IsWindowed() ? static_cast<TWinControl*>(c)->WindowHandle() : nullptr;
@@ -58,6 +49,13 @@ void DumpControl(std::string& out, TControl* c, int depth, const RECT& bounds) {
 }
 
 }  // namespace
+
+void MarkStep(std::string_view who, std::string_view what) {
+    std::string line(who);
+    line += ": ";
+    line += what;
+    OutputDebugStringA(line.c_str());
+}
 
 // ---------------------------------------------------------------------------
 // TCustomForm
@@ -565,7 +563,7 @@ HWND TApplication::Handle() const noexcept {
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.lpszClassName = "TApplication";
         RegisterClassA(&wc);  // fails harmlessly when an earlier application object registered it
-        m_handle = CreateWindowExA(WS_EX_TOOLWINDOW, "TApplication", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+        m_handle = CreateWindowExA(WS_EX_TOOLWINDOW, "TApplication", m_title.c_str(), WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                    GetModuleHandleA(nullptr), nullptr);
     }
     return m_handle;

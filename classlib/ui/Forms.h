@@ -233,6 +233,12 @@ extern TApplication* Application;
 // it is made, after it is gone), so that no error vanishes. EAbort stays silent.
 void ApplicationHandleException(TObject* sender) noexcept;
 
+// Writes "who: what" to the system's debug output at a step of a program's
+// start, as the class library does for its own (the start-up benchmark times
+// them). Without a listener it costs a few microseconds; nothing else depends
+// on it.
+void MarkStep(std::string_view who, std::string_view what);
+
 // Makes a form of class T owned by owner, reading its resource.
 template <class T>
 T* CreateForm(TComponent* owner) {
