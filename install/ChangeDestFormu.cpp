@@ -2,6 +2,7 @@
 #include "ChangeDestFormu.h"
 
 #include "InstallRules.h"
+#include "InstallRun.h"
 #include "MainUnit.h"
 #include "rtl/SysUtils.h"
 
@@ -34,8 +35,9 @@ void TChangeDestForm::OkButtonClick(TObject*) {
     try {
         const std::string path = PathEdit->Text();
         // A folder the install log cannot hold is refused before the
-        // question, so that nothing is created for it.
-        if (TargetFolderRefusal(path)) return refuse();
+        // question, so that nothing is created for it: its full path, as the
+        // Install button judges it (a relative name takes the current folder's).
+        if (TargetCaptionRefusal(path)) return refuse();
         if (!DirectoryExists(path)) {
             const int answer = Application->MessageBox(
                 "The folder " + path + " does not exist. Create the new folder?", "Change Destination",

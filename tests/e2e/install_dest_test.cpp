@@ -344,8 +344,7 @@ TEST_F(DestDialog, TheDialogRefusesAFolderWithACommaAndMakesNothing) {
         {existing + "\\", ""},
         {",", folder.Path() + ","},
     };
-    Installer app(exe, {winRoot + kPackage}, folder.Path());
-    for (const Case& c : cases) {
+    const auto refused = [&](Installer& app, const Case& c) {
         SCOPED_TRACE(c.typed);
         app.OpenDialog();
         app.Type(c.typed);
@@ -362,7 +361,16 @@ TEST_F(DestDialog, TheDialogRefusesAFolderWithACommaAndMakesNothing) {
         if (!c.mustNotExist.empty()) {
             EXPECT_FALSE(PathExists(c.mustNotExist));
         }
+    };
+    {
+        Installer app(exe, {winRoot + kPackage}, folder.Path());
+        for (const Case& c : cases) refused(app, c);
     }
+    // A relative name is judged by its full path, as the Install button
+    // judges it: under a current folder with a comma it is refused too.
+    const std::string comma = Make("cwd,x") + "\\";
+    Installer app(exe, {winRoot + kPackage}, comma);
+    refused(app, {"typed", comma + "typed"});
 }
 
 // A target that reaches the Install button with a comma in its full path (from
@@ -375,29 +383,17 @@ TEST_F(DestDialog, TheInstallButtonRefusesATargetWithACommaAndWritesNothing) {
         const char* what;
         std::vector<std::string> args;
         std::string workDir;
-        std::string typed;  // typed into the dialog (answering No) when not empty
-        std::string full;   // the full target the box names
+        std::string full;  // the full target the box names
     };
     const Case cases[] = {
-        {"command line", {folder.Path() + "Kit,1"}, folder.Path(), "", folder.Path() + "Kit,1\\"},
-        {"command line, with the trailing backslash", {folder.Path() + "Kit,2\\"}, folder.Path(), "",
+        {"command line", {folder.Path() + "Kit,1"}, folder.Path(), folder.Path() + "Kit,1\\"},
+        {"command line, with the trailing backslash", {folder.Path() + "Kit,2\\"}, folder.Path(),
          folder.Path() + "Kit,2\\"},
-        {"relative on the command line", {"sub"}, comma, "", comma + "sub\\"},
-        {"relative, typed in the dialog", {}, comma, "typed", comma + "typed\\"},
+        {"relative on the command line", {"sub"}, comma, comma + "sub\\"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Installer app(exe, c.args, c.workDir);
-        if (!c.typed.empty()) {
-            app.OpenDialog();
-            app.Type(c.typed);
-            app.Press("OkButton");
-            const MessageBoxInfo question = app.Box();
-            ASSERT_EQ(question.text, Question(c.typed));
-            app.Answer(question, IDNO);
-            app.WaitClosed();
-            ASSERT_EQ(app.Target(), c.typed);
-        }
         Click(Inspect(app.Main()), "InstallButton");
         const MessageBoxInfo box = app.Box();
         EXPECT_EQ(box.caption, "Error");
