@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -210,6 +211,36 @@ TEST_F(SupporterTest, TheListTheHeaderAndTheMenuEntryFromTheRegistry) {
     EXPECT_TRUE(sup->PCIForm->Visible());
     sup->PCIForm->CloseButton->Click();
     EXPECT_FALSE(sup->PCIForm->Visible());
+}
+
+// The windows whose text was set or added to while the hook below listens.
+std::vector<HWND> g_textChanges;
+
+LRESULT CALLBACK NoteTextChange(int code, WPARAM wp, LPARAM lp) {
+    const auto* m = reinterpret_cast<const CWPSTRUCT*>(lp);
+    if (code == HC_ACTION && (m->message == EM_REPLACESEL || m->message == WM_SETTEXT)) g_textChanges.push_back(m->hwnd);
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+// However many boards the registry lists, their lines go into the list's
+// window in one change of its text, not one change per board.
+TEST_F(SupporterTest, AListOfManyBoardsGoesIntoItsWindowInOneChange) {
+    constexpr int kBoards = 300;
+    SetCount(kBoards);
+    SetBoards(kBoards, kBoards * 64);
+    Describe();
+    g_textChanges.clear();
+    const std::unique_ptr<std::remove_pointer_t<HHOOK>, decltype(&UnhookWindowsHookEx)> hook(
+        SetWindowsHookExA(WH_CALLWNDPROC, NoteTextChange, nullptr, GetCurrentThreadId()), &UnhookWindowsHookEx);
+    ASSERT_TRUE(hook);
+    sup->BuildSupportWindows();
+    const HWND memo = sup->PCIForm->PCIMemo->WindowHandle();
+    ASSERT_TRUE(memo);
+    EXPECT_LE(std::count(g_textChanges.begin(), g_textChanges.end(), memo), 2)
+        << "the list's window was changed once per board";
+    const std::string& text = sup->PCIForm->PCIMemo->Text();
+    const std::string last = board::CardDescription(0x10D8, 0x0001 | (uint32_t(uint8_t(0xE0 + kBoards - 1)) << 8), 5);
+    EXPECT_TRUE(text.ends_with(last)) << text.substr(text.size() > 200 ? text.size() - 200 : 0);
 }
 
 TEST_F(SupporterTest, CardNameBIsUsedEverywhereWhenChosenAndAFileItemWithoutAmpersandGetsNoEntry) {
