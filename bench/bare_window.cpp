@@ -20,8 +20,8 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int show) {
     // Debug output lines at the points where the class library writes its
     // own (the application starting, a form read, its windows made and
     // shown, the first idle moment), as many as it writes before its first
-    // idle: the benchmark reads both programs alike, and both pay alike for
-    // the listener taking each line.
+    // idle in a program of one form: the benchmark reads both programs alike,
+    // and both pay alike for the listener taking each line.
     OutputDebugStringA("Application: starting");
     WNDCLASSA wc{};
     wc.lpfnWndProc = WindowProc;

@@ -7,7 +7,9 @@
 // The program meets the board picture (600 x 264) and nothing much larger. A
 // header that claims more than a few times the board's size ends the input
 // at the header: such a picture would cost the fuzzer the time of hundreds
-// of small ones and reach no code the small ones do not.
+// of small ones and reach no code the small ones do not, but for the
+// decoder's own bound on its memory (256 MB), which the setup tests meet
+// with a header of gigapixels instead.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -31,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!j) return 0;
     if (kit_jpeg_start(j, data + 1, size - 1, colors) == 0) {
         const long w = kit_jpeg_width(j), h = kit_jpeg_height(j);
-        if (w * h > kMaxPixels) {  // a header only the decoder could read
+        if (w * h > kMaxPixels) {  // the same bound, should the two header reads ever differ
             kit_jpeg_destroy(j);
             return 0;
         }
