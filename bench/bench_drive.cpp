@@ -40,6 +40,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "BenchBoards.h"
 
 using namespace autodrive;
 
@@ -240,29 +243,20 @@ int Dropsweep(const std::string& exe, const std::string& caption, const std::str
     return 0;
 }
 
-// The PCI list's registry key (the PCI card finder's) and what one board's
-// record holds: the maker's vendor ID, the four-port model, the I/O base.
-const char kPciKey[] = "Software\\SLOTSCAN\\Zelbus\\Parameters";
-const char kBoardLine[] = "BX-UART-4L    Quad-Port Communication Card";
-
+// The PCI list as the PCI card finder keeps it, with n boards.
 int PciList(int n) {
-    std::string data(size_t(n) * 64, '\0');
-    for (int i = 0; i < n; ++i) {
-        char* r = data.data() + 64 * i;
-        const unsigned vendor = 0x5AFE, device = 0x10D8, bar2 = (0x100u + 0x20u * unsigned(i)) | 1u;
-        r[0] = char(vendor & 0xFF), r[1] = char(vendor >> 8);
-        r[2] = char(device & 0xFF), r[3] = char(device >> 8);
-        for (int b = 0; b < 4; ++b) r[24 + b] = char((bar2 >> (8 * b)) & 0xFF);
-        r[60] = char(3 + i % 12);
-    }
+    std::vector<PCI_COMMON_CONFIG> records;
+    for (int i = 0; i < n; ++i) records.push_back(BenchBoard(i));
     HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kPciKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, pcilist::kKeyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
         throw DriveError("cannot create the PCI list's key");
     const DWORD count = DWORD(n);
     const bool written =
-        RegSetValueExA(key, "NumDevices", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count) == ERROR_SUCCESS &&
-        RegSetValueExA(key, "PCICommonConfig", 0, REG_BINARY, reinterpret_cast<const BYTE*>(data.data()),
-                       DWORD(data.size())) == ERROR_SUCCESS;
+        RegSetValueExA(key, pcilist::kCountName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count) ==
+            ERROR_SUCCESS &&
+        RegSetValueExA(key, pcilist::kRecordsName, 0, REG_BINARY, reinterpret_cast<const BYTE*>(records.data()),
+                       DWORD(records.size() * sizeof(PCI_COMMON_CONFIG))) == ERROR_SUCCESS;
     RegCloseKey(key);
     if (!written) throw DriveError("cannot write the PCI list");
     return 0;
@@ -290,8 +284,11 @@ int SetupList(const std::string& exe, int n) {
         },
         kRunWait, "the list's memo");
     const double end = NowMs();
+    // Every board's first line, the model's, counts it.
+    const std::string first = BenchBoardText(0);
+    const std::string boardLine = first.substr(0, first.find("\r\n"));
     int boards = 0;
-    for (size_t at = text.find(kBoardLine); at != std::string::npos; at = text.find(kBoardLine, at + 1)) ++boards;
+    for (size_t at = text.find(boardLine); at != std::string::npos; at = text.find(boardLine, at + 1)) ++boards;
     if (boards != n) throw DriveError("the list shows " + std::to_string(boards) + " boards, not " + std::to_string(n));
     std::printf("list_ms %.1f\n", end - start);
     CloseForm(WaitForWindow(p, "Setup", kStartWait));

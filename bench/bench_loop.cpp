@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchBoards.h"
 #include "ScrubFiles.h"
 
 namespace {
@@ -239,18 +240,10 @@ int Usage() {
     return 2;
 }
 
-// The text the setup assistant lists for n four-port boards.
+// The text the setup assistant lists for the n boards bench_drive writes.
 std::string BoardList(int n) {
     std::string text;
-    char board[200];
-    for (int i = 0; i < n; ++i) {
-        const unsigned base = 0x100u + 0x20u * unsigned(i);
-        std::snprintf(board, sizeof board,
-                      "%sBX-UART-4L    Quad-Port Communication Card\r\n   COM-A: %04X\r\n   COM-B: %04X\r\n"
-                      "   COM-C: %04X\r\n   COM-D: %04X\r\n   IRQ: %02X",
-                      i ? "\r\n" : "", base, base + 8, base + 16, base + 24, 3 + i % 12);
-        text += board;
-    }
+    for (int i = 0; i < n; ++i) text += (i ? "\r\n" : "") + BenchBoardText(i);
     return text;
 }
 
