@@ -3,15 +3,17 @@
 // would, and times only the run itself (start-up is not counted). Memory is
 // read from inside Wine with GetProcessMemoryInfo on the driven process.
 //
-//   bench_drive install EXE TARGET CAPTION
+//   bench_drive install EXE TARGET CAPTION [sample]
 //       waits for the window, reads the counters, clicks InstallButton, times
 //       until OKButton is visible, reads the counters again, presses OK.
 //       Prints install_ms, then "idle_*" and "run_*" counters in bytes:
-//       peak_ws (PeakWorkingSetSize), peak_pf (PeakPagefileUsage), private,
-//       and the highest PagefileUsage and WorkingSetSize sampled every 10 ms
-//       during the run (sampled_pf, sampled_ws): Wine answers
-//       PeakPagefileUsage with the current value, so only sampling sees the
-//       peak of private memory.
+//       peak_ws (PeakWorkingSetSize), peak_pf (PeakPagefileUsage), private.
+//       With "sample", also the highest PagefileUsage and WorkingSetSize
+//       sampled every 10 ms during the run (sampled_pf, sampled_ws): Wine
+//       answers PeakPagefileUsage with the current value, so only sampling
+//       sees the peak of private memory. The sampling asks the wineserver
+//       that the run needs too, so a run that is timed for its speed is not
+//       sampled.
 //   bench_drive idle EXE
 //       the counters of a program that has just shown its window.
 //   bench_drive dropsweep EXE CAPTION ROW
@@ -135,20 +137,23 @@ double WaitForForm(HWND form, const std::function<bool(const std::vector<Control
     }
 }
 
-int Install(const std::string& exe, const std::string& target, const std::string& caption) {
+int Install(const std::string& exe, const std::string& target, const std::string& caption, bool sample) {
     Process p = LaunchKit(exe, {target});
     HWND form = WaitForWindow(p, caption, kStartWait);
     std::vector<ControlInfo> c = Inspect(form);
     PrintCounters("idle", p);
-    Sampler sampler(p.Handle());
+    std::optional<Sampler> sampler;
+    if (sample) sampler.emplace(p.Handle());
     const double start = NowMs();
     Click(c, "InstallButton");
     const double end =
         WaitForForm(form, [](const std::vector<ControlInfo>& c) { return Find(c, "OKButton").visible; }, "OKButton");
-    sampler.Stop();
+    if (sampler) sampler->Stop();
     PrintCounters("run", p);
-    std::printf("sampled_pf %lu\nsampled_ws %lu\n", static_cast<unsigned long>(sampler.MaxPagefile()),
-                static_cast<unsigned long>(sampler.MaxWorkingSet()));
+    if (sampler) {
+        std::printf("sampled_pf %lu\nsampled_ws %lu\n", static_cast<unsigned long>(sampler->MaxPagefile()),
+                    static_cast<unsigned long>(sampler->MaxWorkingSet()));
+    }
     c = Inspect(form);
     const std::string head = Find(c, "HeadLabel").caption;
     if (head.rfind("Installation complete!", 0) != 0) throw DriveError("the run failed: " + EscapeText(head));
@@ -301,13 +306,14 @@ int SetupList(const std::string& exe, int n) {
 int main(int argc, char** argv) {
     try {
         const std::string cmd = argc > 1 ? argv[1] : "";
-        if (cmd == "install" && argc == 5) return Install(WinePathFromUnix(argv[2]), argv[3], argv[4]);
+        if (cmd == "install" && (argc == 5 || (argc == 6 && std::string(argv[5]) == "sample")))
+            return Install(WinePathFromUnix(argv[2]), argv[3], argv[4], argc == 6);
         if (cmd == "idle" && argc == 3) return Idle(WinePathFromUnix(argv[2]));
         if (cmd == "dropsweep" && argc == 5) return Dropsweep(WinePathFromUnix(argv[2]), argv[3], argv[4]);
         if (cmd == "pcilist" && argc == 3) return PciList(std::atoi(argv[2]));
         if (cmd == "setup-list" && argc == 4) return SetupList(WinePathFromUnix(argv[2]), std::atoi(argv[3]));
         std::fprintf(stderr,
-                     "usage: bench_drive install EXE TARGET CAPTION | bench_drive idle EXE |\n"
+                     "usage: bench_drive install EXE TARGET CAPTION [sample] | bench_drive idle EXE |\n"
                      "       bench_drive dropsweep EXE CAPTION ROW | bench_drive pcilist N |\n"
                      "       bench_drive setup-list EXE N\n");
         return 2;

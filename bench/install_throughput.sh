@@ -147,7 +147,6 @@ for c in big small; do
         run "i_$c" "$drive" install "$work/inst_$c.exe" "C:\\bt\\$c" "$caption" >/dev/null || exit 1
         ins[$c]+="$(field install_ms "$work/i_$c.out") "
         peak_ws[$c]+="$(field run_peak_ws "$work/i_$c.out") "
-        samp_pf[$c]+="$(field sampled_pf "$work/i_$c.out") "
         idle_pf[$c]=$(field idle_peak_pf "$work/i_$c.out")
         tree_diff=$(diff -rq -x FileLog.ini "$cdrive/bt/$c" "$work/src/$c")
         links "$c" >"$work/links_i"
@@ -175,6 +174,11 @@ for c in big small; do
     fi
     nlinks[$c]=$(wc -l <"$work/links_i")
   done
+  # Private memory is sampled in a run of its own, not timed: the sampling
+  # asks the wineserver the run needs too, which the loop's runs do not.
+  run "m_$c" "$drive" install "$work/inst_$c.exe" "C:\\bt\\$c" "$caption" sample >/dev/null || exit 1
+  samp_pf[$c]=$(field sampled_pf "$work/m_$c.out")
+  clean "$c"
 done
 
 verdict() { awk -v v="$1" -v aim="$2" -v dir="$3" 'BEGIN { ok = dir == "min" ? v >= aim : v <= aim; print (ok ? "within aim" : "MISSES AIM") }'; }
@@ -182,7 +186,7 @@ printf 'rounds %s (medians shown; all runs in ms in brackets)\n' "$rounds"
 bare_ws=$(field idle_peak_ws "$work/idle_bare.out")
 printf 'bare_window.exe, just started: PeakWorkingSetSize %s (what Wine itself costs any program)\n' "$(mb "$bare_ws")"
 echo "Memory aim: package body + 20 MB, against (a) install.exe's PeakWorkingSetSize less bare_window's, and"
-echo "(b) the highest private memory seen during the run (PagefileUsage, sampled: under Wine PeakPagefileUsage"
+echo "(b) the highest private memory seen during a run of its own, untimed (PagefileUsage, sampled: under Wine PeakPagefileUsage"
 echo "is the current value, not a peak)."
 for c in big small; do
   [ $c = big ] && what="300 files, 100 MB" || what="5000 small files in 50 folders"
@@ -193,7 +197,7 @@ for c in big small; do
   rr=(); for k in "${!iv[@]}"; do rr+=("$(awk -v i="${iv[$k]}" -v c="${cv[$k]}" 'BEGIN { printf "%.2f", c / i }')"); done
   ratio=$(median "${rr[@]}")
   body=$(body_bytes "$work/inst_$c.exe")
-  pws=$(median ${peak_ws[$c]}) spf=$(median ${samp_pf[$c]})
+  pws=$(median ${peak_ws[$c]}) spf=${samp_pf[$c]}
   own=$((pws - bare_ws))
   limit=$((body + 20 * 1048576))
   echo
