@@ -41,11 +41,7 @@ void SaveDataToFile(std::string_view data, const std::string& fileName) {
         throw EWriteError(std::string(rtlmsg::WriteError));
 }
 
-std::optional<std::string> RecordDestination(uint8_t mode, std::string_view name, const TDestFolders& folders) {
-    return DestinationFor(mode, name, folders, [](const std::string& path) {
-        return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-    });
-}
+bool PathExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 namespace {
 
@@ -81,12 +77,6 @@ TLocalTime LocalTimeNow() {
     GetLocalTime(&st);
     return TLocalTime{st.wYear, st.wMonth, st.wDay, st.wDayOfWeek, st.wHour, st.wMinute, st.wSecond};
 }
-
-namespace {
-
-bool PathExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-}  // namespace
 
 TInstallOutcome InstallPackage(TInstallState& state, const std::string& targetCaption,
                                const TInstallProgress& progress) {

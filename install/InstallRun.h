@@ -32,9 +32,9 @@
 // be created, EWriteError when fewer bytes were written.
 void SaveDataToFile(std::string_view data, const std::string& fileName);
 
-// DestinationFor with the file system answering which oemN.inf are taken.
-[[nodiscard]] std::optional<std::string> RecordDestination(uint8_t mode, std::string_view name,
-                                                           const TDestFolders& folders);
+// Whether a file or folder of that name is on disk: how the run answers
+// DestinationFor (and PlanRecord) which oemN.inf names are taken.
+[[nodiscard]] bool PathExists(const std::string& path);
 
 // The user's regional short date and long time formats and the names they use.
 [[nodiscard]] TRegionalFormats UserRegionalFormats();

@@ -98,7 +98,7 @@ TEST(Destination, OnNTTheInfGoesToTheFirstOemNumberNotOnDisk) {
     SaveDataToFile("0", inf + "oem0.inf");
     CreateDirectoryA((inf + "oem1.inf").c_str(), nullptr);  // a folder takes the name as well
     const TDestFolders nt{true, "C:\\T\\", win, "C:\\S\\", "C:\\S\\Drivers\\"};
-    EXPECT_EQ(RecordDestination(lmInf, "ORVEXPorts.inf", nt).value_or("<none>"), inf + "oem2.inf");
+    EXPECT_EQ(DestinationFor(lmInf, "ORVEXPorts.inf", nt, PathExists).value_or("<none>"), inf + "oem2.inf");
     DeleteFileA((inf + "oem0.inf").c_str());
     RemoveDirectoryA((inf + "oem1.inf").c_str());
     RemoveDirectoryA(inf.c_str());
