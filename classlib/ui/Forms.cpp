@@ -184,11 +184,7 @@ void TCustomForm::SetFormStyle(TFormStyle s) {
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void TCustomForm::Activated(bool active) {
-    // A copy: the handler may replace itself.
-    TNotifyEvent handler = active ? OnActivate : OnDeactivate;
-    if (handler) handler(this);
-}
+void TCustomForm::Activated(bool active) { CallEvent(active ? OnActivate : OnDeactivate, this); }
 
 DWORD TCustomForm::WindowStyle() const noexcept {
     DWORD s = WS_CLIPCHILDREN;
@@ -617,7 +613,7 @@ bool TApplication::IsDialogKeyMessage(MSG& msg) {
             TWinControl* focused = TWinControl::FromHandle(GetFocus());
             char cls[16] = {};
             if (focused) GetClassNameA(focused->WindowHandle(), cls, sizeof cls);
-            if (focused && lstrcmpiA(cls, "BUTTON") == 0) target = focused;
+            if (focused && SameText(cls, "BUTTON")) target = focused;
             else target = form->DefaultButton();
         }
         if (target && target->Visible() && target->Enabled()) {
@@ -651,14 +647,10 @@ bool TApplication::HandleMessage() {
         m_idleMarked = true;
         MarkStep("Application", "first idle");
     }
-    if (OnIdle) {
-        try {
-            // A copy: the handler may set or clear OnIdle while it runs.
-            TNotifyEvent idle = OnIdle;
-            idle(this);
-        } catch (...) {
-            HandleException(this);
-        }
+    try {
+        CallEvent(OnIdle, this);
+    } catch (...) {
+        HandleException(this);
     }
     if (m_terminated) return false;
     WaitMessage();

@@ -75,12 +75,7 @@ void TMenuItem::SetEnabled(bool v) {
     Changed();
 }
 
-void TMenuItem::Click() {
-    if (OnClick) {
-        TNotifyEvent handler = OnClick;
-        handler(this);
-    }
-}
+void TMenuItem::Click() { CallEvent(OnClick, this); }
 
 int TMenuItem::MenuIndex() const noexcept { return m_parent ? m_parent->IndexOf(this) : -1; }
 
