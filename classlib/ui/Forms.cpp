@@ -617,7 +617,14 @@ bool TApplication::IsDialogKeyMessage(MSG& msg) {
             else target = form->DefaultButton();
         }
         if (target && target->Visible() && target->Enabled()) {
-            target->Click();
+            // The key's click meets the same boundary as the mouse's, which
+            // the window procedure gives it: an error is shown, and neither a
+            // modal loop nor whoever pumps these messages is unwound by it.
+            try {
+                target->Click();
+            } catch (...) {
+                HandleException(target);
+            }
             return true;
         }
     }

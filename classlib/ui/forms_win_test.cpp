@@ -249,6 +249,76 @@ TEST_F(FormsTest, OnDestroyRunsWhileTheWholeFormExistsWhoeverFreesIt) {
 // ---------------------------------------------------------------------------
 // The exception boundary
 
+// Enter and Esc click the default and cancel buttons as the mouse would: an
+// error the click throws shows in the error box, the form stays up (modal
+// inside ShowModal, which a later OK ends as usual), and the loop that
+// handled the key goes on.
+TEST_F(FormsTest, EnterAndEscClickThroughTheErrorBoxAndTheLoopGoesOn) {
+    struct Case {
+        const char* key;
+        WPARAM vk;
+        bool modal;  // pressed inside ShowModal, else inside ProcessMessages
+    };
+    const Case cases[] = {
+        {"Enter in ShowModal", VK_RETURN, true},
+        {"Esc in ShowModal", VK_ESCAPE, true},
+        {"Enter in ProcessMessages", VK_RETURN, false},
+    };
+    for (const Case& c : cases) {
+        shown.clear();
+        TForm form(nullptr, TCustomForm::CreateNewTag{});
+        // The edit comes first, so the keyboard is in it and not on a button.
+        auto* edit = new TEdit(&form);
+        edit->SetParent(&form);
+        auto* failing = new TButton(&form);
+        failing->SetParent(&form);
+        failing->SetTop(40);
+        if (c.vk == VK_ESCAPE) failing->SetCancel(true);
+        else failing->SetDefault(true);
+        int presses = 0;
+        failing->OnClick = [&](TObject*) {
+            ++presses;
+            throw EInvalidOperation("Cannot press now");
+        };
+        auto* ok = new TButton(&form);
+        ok->SetParent(&form);
+        ok->SetTop(80);
+        ok->SetModalResult(mrOk);
+        bool upAtOk = false;
+        ok->OnClick = [&](TObject*) { upAtOk = form.Modal() && IsWindowVisible(form.Handle()); };
+        auto press = [&] {
+            edit->SetFocus();
+            PostMessageA(edit->Handle(), WM_KEYDOWN, c.vk, 1);
+        };
+        // Once the error is shown, OK is clicked.
+        Application->OnShowException = [&](const char* className, std::string_view message) {
+            shown.push_back(std::string(className) + ": " + std::string(message));
+            if (c.modal) PostMessageA(ok->Handle(), BM_CLICK, 0, 0);
+        };
+        if (c.modal) {
+            TTimer bound(nullptr);  // a key that never comes must not hold the test
+            bound.SetInterval(5000);
+            bound.SetOnTimer([&](TObject*) { form.SetModalResult(mrAbort); });
+            form.OnShow = [&](TObject*) { press(); };
+            TModalResult result = mrNone;
+            try {
+                result = form.ShowModal();
+            } catch (const Exception& e) {
+                ADD_FAILURE() << c.key << ": ShowModal ended in " << e.ClassName() << ": " << e.Message();
+            }
+            EXPECT_EQ(result, mrOk) << c.key;
+            EXPECT_TRUE(upAtOk) << c.key << ": the form was not modal and shown when OK was clicked";
+        } else {
+            form.Show();
+            press();
+            EXPECT_NO_THROW(Application->ProcessMessages()) << c.key;
+            EXPECT_TRUE(IsWindowVisible(form.Handle())) << c.key;
+        }
+        EXPECT_EQ(presses, 1) << c.key;
+        EXPECT_EQ(shown, std::vector<std::string>{"EInvalidOperation: Cannot press now"}) << c.key;
+    }
+}
+
 // Set when the probe a hook captured is destroyed. Globals, not captures,
 // so that reading them stays sound after the hook's captures are gone.
 bool g_probeGone = false;
