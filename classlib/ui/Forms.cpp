@@ -586,7 +586,12 @@ void TApplication::Notification(TComponent* c, TOperation op) {
 }
 
 void TApplication::QueueRelease(TCustomForm* form) {
-    if (std::find(m_released.begin(), m_released.end(), form) == m_released.end()) m_released.push_back(form);
+    if (std::find(m_released.begin(), m_released.end(), form) == m_released.end()) {
+        m_released.push_back(form);
+        // Whoever owns the form, its end takes it off the queue
+        // (Notification): its owner may free it before the queue runs.
+        FreeNotification(form);
+    }
     PostMessageA(Handle(), WM_NULL, 0, 0);
 }
 

@@ -207,7 +207,8 @@ public:
 
     TNotifyEvent OnIdle;
 
-    // Forms whose Release() was called; freed when the loop is idle.
+    // Forms whose Release() was called; freed when the loop is idle. A form
+    // freed before that, by anyone, leaves the queue.
     void QueueRelease(TCustomForm* form);
     void Notification(TComponent* c, TOperation op) override;
 

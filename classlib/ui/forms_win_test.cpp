@@ -246,6 +246,52 @@ TEST_F(FormsTest, OnDestroyRunsWhileTheWholeFormExistsWhoeverFreesIt) {
     EXPECT_TRUE(shown.empty());
 }
 
+// A form that always takes the same storage: one made after another is freed
+// sits at the freed one's address, so that a pointer still kept to the freed
+// form reaches the new one, and freeing it through that pointer shows.
+class TSlotForm : public TForm {
+public:
+    TSlotForm(TComponent* owner, bool* freed) : TForm(owner, CreateNewTag{}) {
+        OnDestroy = [freed](TObject*) { *freed = true; };
+    }
+    static void* operator new(size_t size);
+    static void operator delete(void* p) noexcept;
+};
+
+alignas(TSlotForm) unsigned char g_slot[sizeof(TSlotForm)];
+bool g_slotTaken = false;
+
+void* TSlotForm::operator new(size_t size) {
+    if (g_slotTaken || size > sizeof g_slot) throw std::bad_alloc();
+    g_slotTaken = true;
+    return g_slot;
+}
+
+void TSlotForm::operator delete(void*) noexcept { g_slotTaken = false; }
+
+TEST_F(FormsTest, AReleasedFormFreedBeforeTheQueueRunsLeavesTheQueue) {
+    struct Case {
+        const char* freedBy;
+        bool ownedByAForm;
+    };
+    const Case cases[] = {{"its owner, another form", true}, {"FreeObject", false}};
+    for (const Case& c : cases) {
+        TNoApplication aside;
+        auto* app = new TApplication(nullptr);
+        auto* owner = new TForm(nullptr, TCustomForm::CreateNewTag{});
+        bool releasedFreed = false, laterFreed = false;
+        auto* released = new TSlotForm(c.ownedByAForm ? owner : nullptr, &releasedFreed);
+        released->Release();
+        FreeObject(c.ownedByAForm ? static_cast<TForm*>(owner) : released);
+        ASSERT_TRUE(releasedFreed) << c.freedBy;
+        auto* later = new TSlotForm(nullptr, &laterFreed);  // where the released form was
+        FreeObject(app);                                    // runs what is left of the queue
+        EXPECT_FALSE(laterFreed) << c.freedBy << ": the queue freed the released form again";
+        if (!laterFreed) FreeObject(later);
+        if (!c.ownedByAForm) FreeObject(owner);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The exception boundary
 
