@@ -70,7 +70,7 @@ TBoardHighlight::~TBoardHighlight() {
         m_popup = nullptr;
         popup->Highlight = nullptr;
         popup->OnClose = nullptr;
-        delete popup;
+        FreeObject(popup);
     }
     if (m_entry) m_entry->OnClick = nullptr;
 }

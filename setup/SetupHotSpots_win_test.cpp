@@ -541,6 +541,16 @@ TEST_F(HotSpotTest, FreeingTheFormWithOpenActivePopupsLeavesNothingBehind) {
     EXPECT_TRUE(Popups().empty());
 }
 
+TEST_F(HotSpotTest, AHotSpotFreesItsPopupThroughTheFreePathSoItsOnDestroyRuns) {
+    Choose(Entry("PortTermination1"));
+    TPopupForm* popup = form->ModeHighlight0->Popup();
+    ASSERT_TRUE(popup);
+    int destroyed = 0;
+    popup->OnDestroy = [&](TObject*) { ++destroyed; };
+    FreeObject(form.release());
+    EXPECT_EQ(destroyed, 1);
+}
+
 TEST_F(HotSpotTest, ScreenshotOfAnOpenPopupOverTheBoard) {
     Hover(form->ModeHighlight1);
     ClickOn(form->ModeHighlight1);

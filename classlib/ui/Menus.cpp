@@ -52,7 +52,7 @@ TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner), m_command(AllocateC
 TMenuItem::~TMenuItem() {
     Destroying();
     // Entries go with their item, newest first; each leaves this list itself.
-    while (!m_items.empty()) delete m_items.back();
+    while (!m_items.empty()) FreeObject(m_items.back());
     if (m_parent) m_parent->Remove(this);
     CommandsInUse()[m_command] = false;
 }
@@ -170,7 +170,7 @@ TMainMenu::TMainMenu(TComponent* owner) : TComponent(owner), m_items(new TMenuIt
 
 TMainMenu::~TMainMenu() {
     Destroying();
-    delete m_items;
+    FreeObject(m_items);
     if (m_handle) DestroyMenu(m_handle);
 }
 

@@ -1,7 +1,8 @@
 // Win32 tests of the forms' and the application's lifetimes, run under Wine:
 // a form whose resource cannot be read, OnDestroy on the whole form whoever
-// frees it, and where an error from a callback goes, with an application and
-// without one.
+// frees it, menu items freed with what holds them, the release queue, and
+// where an error from a callback goes (a click by Enter or Esc among them),
+// with an application and without one.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "testsupport/Pump.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
+#include "ui/Menus.h"
 #include "ui/StdCtrls.h"
 #include "ui/UtilityWindow.h"
 
@@ -244,6 +246,37 @@ TEST_F(FormsTest, OnDestroyRunsWhileTheWholeFormExistsWhoeverFreesIt) {
         EXPECT_NE(seen, dsDerivedGone) << c.freedBy << ": OnDestroy ran after the derived form was destroyed";
     }
     EXPECT_TRUE(shown.empty());
+}
+
+// A menu item that counts the runs of its BeforeDestruction.
+class TCountedItem : public TMenuItem {
+public:
+    TCountedItem(TComponent* owner, int* runs) : TMenuItem(owner), m_runs(runs) {}
+    void BeforeDestruction() noexcept override {
+        TMenuItem::BeforeDestruction();
+        ++*m_runs;
+    }
+
+private:
+    int* m_runs;
+};
+
+TEST_F(FormsTest, AMenuItemFreedWithWhatHoldsItRunsItsBeforeDestruction) {
+    struct Case {
+        const char* freedWith;
+        bool item;  // the item it is an entry of, else the main menu
+    };
+    const Case cases[] = {{"the item it is an entry of", true}, {"the main menu", false}};
+    for (const Case& c : cases) {
+        TForm form(nullptr, TCustomForm::CreateNewTag{});
+        auto* menu = new TMainMenu(&form);
+        auto* top = new TMenuItem(&form);
+        menu->Items()->Add(top);
+        int runs = 0;
+        top->Add(new TCountedItem(&form, &runs));
+        FreeObject(c.item ? static_cast<TComponent*>(top) : menu);
+        EXPECT_EQ(runs, 1) << c.freedWith;
+    }
 }
 
 // A form that always takes the same storage: one made after another is freed
