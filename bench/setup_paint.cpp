@@ -230,7 +230,7 @@ int Repaint(int n) {
     std::printf("repaint %d runs: picture + 20 jumpers double-buffered %.3f ms, plain block copy %.3f ms, ratio %.2f (aim <= 3)\n",
                 n, a, b, a / b);
     std::printf("  drawing off screen alone (no window): %.3f ms\n", Median(offscreen));
-    delete form;
+    FreeObject(form);
     return 0;
 }
 
@@ -238,7 +238,7 @@ int Show() {
     TBenchForm* form = MakeWindow(true);
     form->Show();
     Application->Run();
-    delete form;
+    FreeObject(form);
     return 0;
 }
 

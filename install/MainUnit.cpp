@@ -138,9 +138,9 @@ void TMainForm::InstallButtonClick(TObject*) {
 
     // 3. Everything the run makes is released in step 18, whichever way it ends.
     std::vector<std::string> failedFiles;
-    std::unique_ptr<TTintProgress> bar;
+    TOwnedObject<TTintProgress> bar;
     try {
-        bar = std::make_unique<TTintProgress>(this);
+        bar.reset(new TTintProgress(this));
         // 4. The bar fills the button row; its background follows the black
         // panel. Tint and range are set before the bar has a parent, where a
         // setting marks nothing for drawing: under Wine each mark is a call

@@ -4,6 +4,7 @@
 // ASCII letter case, as the class library does.
 #pragma once
 
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -34,6 +35,15 @@ inline void FreeObject(TObject* object) noexcept {
     object->BeforeDestruction();
     delete object;
 }
+
+// A std::unique_ptr deleter that frees through FreeObject, for an object one
+// piece of code holds alone (TOwnedObject<TTimer>): the default deleter's
+// plain delete would skip BeforeDestruction.
+struct TFreeObjectDeleter {
+    void operator()(TObject* object) const noexcept { FreeObject(object); }
+};
+template <class T>
+using TOwnedObject = std::unique_ptr<T, TFreeObjectDeleter>;
 
 // Calls an event handler (a std::function) through a copy: a handler may
 // replace or clear itself while it runs, and the running one must outlive

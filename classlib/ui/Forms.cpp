@@ -94,14 +94,19 @@ void TCustomForm::DoDestroy() noexcept {
 }
 
 void TCustomForm::AfterConstruction() {
-    if (!m_createNew) {
-        std::string resName = UpperCase(ClassName());
-        TResourceStream res(GetModuleHandleA(nullptr), resName, MAKEINTRESOURCEA(10) /* RT_RCDATA */);
-        std::string text(static_cast<const char*>(res.Memory()), size_t(res.Size()));
-        ReadComponentText(this, text, resName);
-        MarkStep(ClassName(), "read");
+    try {
+        if (!m_createNew) {
+            std::string resName = UpperCase(ClassName());
+            TResourceStream res(GetModuleHandleA(nullptr), resName, MAKEINTRESOURCEA(10) /* RT_RCDATA */);
+            std::string text(static_cast<const char*>(res.Memory()), size_t(res.Size()));
+            ReadComponentText(this, text, resName);
+            MarkStep(ClassName(), "read");
+        }
+        DoCreate();
+    } catch (...) {
+        OnDestroy = nullptr;
+        throw;
     }
-    DoCreate();
 }
 
 void TCustomForm::DoCreate() {

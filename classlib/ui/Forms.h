@@ -47,7 +47,9 @@ public:
 
     // Reads the form resource (unless made by CreateNew), then runs OnCreate.
     // Called by whoever constructs the form: CreateForm<T>() and
-    // TApplication::CreateForm do it.
+    // TApplication::CreateForm do it. When it throws, the form never became
+    // whole: it lets go of its OnDestroy, which the part read may have set, so
+    // that freeing it runs none.
     void AfterConstruction();
 
     TBorderStyle BorderStyle() const noexcept { return m_borderStyle; }
@@ -175,7 +177,7 @@ public:
             form->AfterConstruction();
         } catch (...) {
             reference = nullptr;
-            delete form;  // never whole: no OnDestroy
+            FreeObject(form);  // never whole: AfterConstruction let go of its OnDestroy
             throw;
         }
         if (!m_mainForm) m_mainForm = form;
@@ -247,7 +249,7 @@ T* CreateForm(TComponent* owner) {
     try {
         form->AfterConstruction();
     } catch (...) {
-        delete form;
+        FreeObject(form);  // never whole: AfterConstruction let go of its OnDestroy
         throw;
     }
     return form;

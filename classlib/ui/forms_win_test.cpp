@@ -107,11 +107,14 @@ private:
 // Making a form
 
 // A form read from the resource named after its class, one of those in
-// testdata/forms_win_test.rc.
+// testdata/forms_win_test.rc; each counts the runs of its OnDestroy here.
+int g_brokenDestroyed = 0;
 template <int N>
 class TBrokenForm : public TForm {
 public:
-    explicit TBrokenForm(TComponent* owner) : TForm(owner) {}
+    explicit TBrokenForm(TComponent* owner) : TForm(owner) {
+        OnDestroy = [](TObject*) { ++g_brokenDestroyed; };
+    }
     const char* ClassName() const noexcept override {
         static constexpr const char* kNames[] = {"TBrokenRootForm", "TBrokenChildForm", "TBrokenReferenceForm"};
         return kNames[N];
@@ -175,6 +178,7 @@ TEST_F(FormsTest, AFormWhoseReadFailsIsFreedAndNeverTheMainForm) {
         EXPECT_EQ(Application->MainForm(), nullptr) << c.what;
         EXPECT_EQ(Application->ComponentCount(), components) << c.what << ": the form was kept";
         EXPECT_EQ(Screen->FormCount(), forms) << c.what;
+        EXPECT_EQ(g_brokenDestroyed, 0) << c.what << ": OnDestroy ran on a form that never became whole";
     }
     // The first form that is read whole is the main form.
     TPlainForm* plain = nullptr;
@@ -218,7 +222,7 @@ TEST_F(FormsTest, OnDestroyRunsWhileTheWholeFormExistsWhoeverFreesIt) {
          [](TDestroySeen* seen) {
              auto* owner = new TComponent(nullptr);
              new TWatchedForm(owner, seen);
-             delete owner;
+             FreeObject(owner);
          }},
         {"the application, after Release",
          [](TDestroySeen* seen) {
@@ -235,7 +239,7 @@ TEST_F(FormsTest, OnDestroyRunsWhileTheWholeFormExistsWhoeverFreesIt) {
              TNoApplication aside;
              auto* app = new TApplication(nullptr);
              new TWatchedForm(app, seen);
-             delete app;
+             FreeObject(app);
          }},
         {"FreeObject", [](TDestroySeen* seen) { FreeObject(new TWatchedForm(nullptr, seen)); }},
     };

@@ -28,7 +28,7 @@ void ResetOverlapped(OVERLAPPED& ov) noexcept {
 
 bool TCom::OutOfTime(DWORD started) { return m_calls.NowMs() - started >= kCollectBudgetMs; }
 
-TCom::TCom(TCommCalls& calls) : m_calls(calls), InTime(std::make_unique<TTimer>(nullptr)) {
+TCom::TCom(TCommCalls& calls) : m_calls(calls), InTime(new TTimer(nullptr)) {
     InTime->SetEnabled(false);
     InTime->SetInterval(kPollMs);
     InTime->SetOnTimer([this](TObject* sender) { InTimeTimer(sender); });

@@ -117,7 +117,7 @@ private:
     unsigned char InBuf[kReadSize + 1] = {};  // InBuf[0]: byte count of the last read
     DWORD BytesRead = 0;
     TLineBuffer InLin;
-    std::unique_ptr<TTimer> InTime;
+    TOwnedObject<TTimer> InTime;
 
     bool m_firstRead = true;
     bool m_readPending = false;
