@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/DebugLines.h"
 #include "testsupport/Pump.h"
 
 namespace {
@@ -117,31 +118,6 @@ TEST(TThread, FreeOnTerminateIsSetBeforeStartAndANeverStartedOneIsFreedOnce) {
     Sleep(100);  // a second free by the worker would come now
     EXPECT_EQ(destroyed.load(), 1);
 }
-
-// The lines this process writes with OutputDebugString while it lives: each
-// raises DBG_PRINTEXCEPTION_C, which a vectored handler sees first.
-class DebugLines {
-public:
-    DebugLines() : m_handler(AddVectoredExceptionHandler(1, Seen)) { s_lines = &m_lines; }
-    ~DebugLines() {
-        RemoveVectoredExceptionHandler(m_handler);
-        s_lines = nullptr;
-    }
-    DebugLines(const DebugLines&) = delete;
-    DebugLines& operator=(const DebugLines&) = delete;
-    const std::vector<std::string>& Lines() const { return m_lines; }
-
-private:
-    static LONG CALLBACK Seen(EXCEPTION_POINTERS* e) {
-        const EXCEPTION_RECORD* r = e->ExceptionRecord;
-        if (r->ExceptionCode == DBG_PRINTEXCEPTION_C && r->NumberParameters >= 2 && s_lines)
-            s_lines->push_back(reinterpret_cast<const char*>(r->ExceptionInformation[1]));
-        return EXCEPTION_CONTINUE_SEARCH;
-    }
-    static inline std::vector<std::string>* s_lines = nullptr;  // the main thread writes them
-    void* m_handler;
-    std::vector<std::string> m_lines;
-};
 
 bool ReportedRunning(const std::vector<std::string>& lines) {
     for (const std::string& l : lines)

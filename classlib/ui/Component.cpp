@@ -2,6 +2,11 @@
 #include "ui/Component.h"
 
 #include <algorithm>
+#include <cstdio>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "ui/FormReader.h"
 #include "ui/Props.h"
@@ -32,6 +37,21 @@ TComponent::~TComponent() {
         FreeObject(c);  // its destructor removes it from m_components
     }
     if (m_owner) m_owner->RemoveComponent(this);
+}
+
+void TComponent::operator delete(TComponent* c, std::destroying_delete_t) noexcept {
+    if (!c->m_beforeDestructionRan) {
+        std::string line = std::string(c->ClassName()) + " '" + c->m_name +
+                           "' was freed by a plain delete, which skips its BeforeDestruction: free it with FreeObject";
+#ifdef _WIN32
+        OutputDebugStringA(line.c_str());
+#else
+        std::fprintf(stderr, "%s\n", line.c_str());
+#endif
+    }
+    void* whole = dynamic_cast<void*>(c);  // the storage new gave, whatever class c is seen as
+    c->~TComponent();
+    ::operator delete(whole);
 }
 
 void TComponent::Destroying() noexcept {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,7 +58,16 @@ public:
     void RemoveFreeNotification(TComponent* c) noexcept;
 
     // Marks the subtree csDestroying before anything of it is destroyed.
-    void BeforeDestruction() noexcept override { Destroying(); }
+    void BeforeDestruction() noexcept override {
+        m_beforeDestructionRan = true;
+        Destroying();
+    }
+    // A component is freed through FreeObject, as its owner frees it, never
+    // by a plain delete, which skips BeforeDestruction (a form's OnDestroy
+    // with it). A plain delete still frees the component, and says so in the
+    // debug output, naming it while it is whole. A component on the stack is
+    // never deleted, and goes unreported.
+    void operator delete(TComponent* c, std::destroying_delete_t) noexcept;
 
     // Runs once the whole form it belongs to has been read and references
     // resolved; clears csLoading.
@@ -89,6 +99,7 @@ private:
     std::vector<TComponent*> m_freeNotifies;   // told when this one goes
     uint32_t m_state = 0;
     int m_tag = 0;
+    bool m_beforeDestructionRan = false;
 };
 
 bool IsValidIdent(std::string_view s) noexcept;

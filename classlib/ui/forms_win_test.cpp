@@ -1,6 +1,6 @@
 // Win32 tests of the forms' and the application's lifetimes, run under Wine:
 // a form whose resource cannot be read, OnDestroy on the whole form whoever
-// frees it, menu items freed with what holds them, the release queue, and
+// frees it, the one free path of every component and the release queue, and
 // where an error from a callback goes (a click by Enter or Esc among them),
 // with an application and without one.
 #include <windows.h>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "rtl/Exception.h"
+#include "testsupport/DebugLines.h"
 #include "testsupport/Pump.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
@@ -280,6 +281,41 @@ TEST_F(FormsTest, AMenuItemFreedWithWhatHoldsItRunsItsBeforeDestruction) {
         top->Add(new TCountedItem(&form, &runs));
         FreeObject(c.item ? static_cast<TComponent*>(top) : menu);
         EXPECT_EQ(runs, 1) << c.freedWith;
+    }
+}
+
+TEST_F(FormsTest, APlainDeleteOfAComponentIsReportedAndItsFreePathIsNot) {
+    struct Case {
+        const char* how;
+        void (*run)();
+        int reports;
+    };
+    const Case cases[] = {
+        {"plain delete",
+         [] {
+             auto* form = new TForm(nullptr, TCustomForm::CreateNewTag{});
+             form->SetName("Plain");
+             delete form;
+         },
+         1},
+        {"FreeObject", [] { FreeObject(new TForm(nullptr, TCustomForm::CreateNewTag{})); }, 0},
+        {"its owner",
+         [] {
+             auto* owner = new TComponent(nullptr);
+             new TForm(owner, TCustomForm::CreateNewTag{});
+             // The newer item goes first, and frees its entry itself.
+             auto* entry = new TMenuItem(owner);
+             (new TMenuItem(owner))->Add(entry);
+             FreeObject(owner);
+         },
+         0},
+        {"the end of its scope", [] { TForm form(nullptr, TCustomForm::CreateNewTag{}); }, 0},
+    };
+    for (const Case& c : cases) {
+        DebugLines lines;
+        c.run();
+        EXPECT_EQ(lines.Count("plain delete"), c.reports) << c.how;
+        EXPECT_EQ(lines.Count("TForm 'Plain'"), c.reports) << c.how << ": the report names the component";
     }
 }
 
