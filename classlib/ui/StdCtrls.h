@@ -191,7 +191,8 @@ class TCustomMemo;
 
 // The lines of a memo: read from and written to the memo's text, so what the
 // user typed is what the program reads. A line break at the very end of the
-// text makes no extra line, as in any TStrings.
+// text makes no extra line, as in any TStrings; so an empty last line is
+// written with a break of its own, and an empty line added is a line.
 //
 // A line added at the end goes in with the window's own insert and costs what
 // that line costs, however long the text already is; while the lines are

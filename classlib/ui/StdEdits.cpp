@@ -7,12 +7,15 @@
 
 namespace {
 
+// The shortest text ForEachLine splits into these lines: a break between
+// lines, and one after an empty last line, which would otherwise be no line.
 std::string JoinLines(const std::vector<std::string>& lines) {
     std::string out;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (i) out += "\r\n";
         out += lines[i];
     }
+    if (!lines.empty() && lines.back().empty()) out += "\r\n";
     return out;
 }
 
@@ -246,10 +249,12 @@ void TMemoLines::Append(std::string_view s) {
         return;
     }
     const int count = Count();
+    // An empty line is there only by the break that ends it.
+    const std::string_view line = s.empty() ? std::string_view("\r\n") : s;
     std::string piece = text.empty() || endsWithCrLf ? std::string() : std::string("\r\n");
-    piece += s;
+    piece += line;
     if (m_memo->AppendText(piece)) {
-        m_count = count + LinesIn(s);
+        m_count = count + LinesIn(line);
         m_countedVersion = m_memo->m_textVersion;
     } else {
         m_count = -1;

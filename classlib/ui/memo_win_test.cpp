@@ -8,6 +8,7 @@
 #include "ui/testdata/ApplicationTest.h"
 
 #include <string>
+#include <vector>
 
 #include "rtl/Exception.h"
 #include "testsupport/Pump.h"
@@ -130,10 +131,12 @@ TEST_F(ControlsTest, AMemoLineAddedAtTheEndFollowsTheTextItFinds) {
     };
     const Case cases[] = {
         {"", "x", "x", 1},
-        {"", "", "", 0},
+        {"", "", "\r\n", 1},   // an empty line is a line: its break marks it
         {"a", "b", "a\r\nb", 2},
         {"a\r\n", "b", "a\r\nb", 2},
-        {"a", "", "a\r\n", 1},
+        {"a", "", "a\r\n\r\n", 2},
+        {"a\r\n", "", "a\r\n\r\n", 2},
+        {"a\r\n\r\n", "", "a\r\n\r\n\r\n", 3},
         {"a", "\r\nb", "a\r\n\r\nb", 3},
         {"a", "b\r\n", "a\r\nb\r\n", 2},
         {"a\n", "b", "a\r\nb", 2},   // a lone break is written out as CR LF
@@ -159,6 +162,60 @@ TEST_F(ControlsTest, AMemoLineAddedAtTheEndFollowsTheTextItFinds) {
     EXPECT_EQ(memo->Lines().Count(), 3);
     (void)memo->Lines().Add("four");
     EXPECT_EQ(WholeText(h), "typed\r\nby\r\nhand\r\nfour");
+}
+
+// Whichever change puts an empty line last, the text keeps it: it ends in a
+// break of its own, so that the lines read back, split as any TStrings text
+// is, are the lines written.
+TEST_F(ControlsTest, AnEmptyMemoLineIsALineWhereverItGoes) {
+    TForm form(nullptr, TCustomForm::CreateNewTag{});
+    auto* memo = new TMemo(&form);
+    memo->SetParent(&form);
+    form.HandleNeeded();
+    const HWND h = memo->Handle();
+    struct Case {
+        const char* what;
+        const char* text;                // the memo's text before
+        void (*change)(TStrings& lines);
+        std::vector<std::string> lines;  // Lines() after
+        const char* after;               // the window's text after
+    };
+    const Case cases[] = {
+        {"add an empty line, then another",
+         "a", [](TStrings& l) { l.Add(""); l.Add("b"); }, {"a", "", "b"}, "a\r\n\r\nb"},
+        {"add to nothing", "", [](TStrings& l) { l.Add(""); }, {""}, "\r\n"},
+        {"insert at the end", "a", [](TStrings& l) { l.Insert(1, ""); }, {"a", ""}, "a\r\n\r\n"},
+        {"insert first", "a", [](TStrings& l) { l.Insert(0, ""); }, {"", "a"}, "\r\na"},
+        {"put the last", "a\r\nb", [](TStrings& l) { l.Put(1, ""); }, {"a", ""}, "a\r\n\r\n"},
+        {"delete before it", "a\r\nb\r\n\r\n", [](TStrings& l) { l.Delete(1); }, {"a", ""}, "a\r\n\r\n"},
+        {"assign", "",
+         [](TStrings& l) {
+             TStringList list;
+             list.Add("x");
+             list.Add("");
+             l.Assign(list);
+         },
+         {"x", ""}, "x\r\n\r\n"},
+        {"updated together", "a",
+         [](TStrings& l) {
+             l.BeginUpdate();
+             l.Add("");
+             l.Add("");
+             l.EndUpdate();
+         },
+         {"a", "", ""}, "a\r\n\r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        memo->SetText(c.text);
+        c.change(memo->Lines());
+        EXPECT_EQ(WholeText(h), c.after);
+        EXPECT_EQ(memo->Lines().Count(), int(c.lines.size()));
+        EXPECT_EQ(memo->Lines().ToVector(), c.lines);
+        TStringList same;
+        same.AddStrings(c.lines);
+        EXPECT_EQ(memo->Lines().Text(), same.Text());
+    }
 }
 
 }  // namespace
