@@ -153,7 +153,8 @@ public:
     void SelectAll();
     void Clear() { SetText(""); }
 
-    // Any change of the text, by the user or the program.
+    // Any change of the text, by the user or the program: once per change,
+    // with or without a window.
     TNotifyEvent OnChange;
     // A typed character; set key to 0 to swallow it.
     TKeyPressEvent OnKeyPress;
@@ -177,6 +178,9 @@ protected:
     // The program is putting text in itself: the window's report of the
     // change is not news.
     bool m_inserting = false;
+    // Changes the window reported (EN_CHANGE), so that a change it did not
+    // report is told by the program's own call.
+    unsigned m_changesReported = 0;
 };
 
 class TEdit : public TCustomEdit {

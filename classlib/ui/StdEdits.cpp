@@ -139,6 +139,7 @@ LRESULT TCustomEdit::CNCommand(WORD code) {
     if (code == EN_CHANGE && !m_inserting) {
         m_caption = WindowText();
         ++m_textVersion;
+        ++m_changesReported;
         Change();
     }
     return 0;
@@ -146,7 +147,11 @@ LRESULT TCustomEdit::CNCommand(WORD code) {
 
 void TCustomEdit::TextChanged() {
     ++m_textVersion;
+    const unsigned reported = m_changesReported;
     TWinControl::TextChanged();
+    // A single-line window reports the text it is given; a multi-line one
+    // does not, and without a window nothing does.
+    if (m_changesReported == reported) Change();
 }
 
 void TCustomEdit::Change() {
@@ -259,6 +264,9 @@ void TMemoLines::Append(std::string_view s) {
     } else {
         m_count = -1;
     }
+    // The window reports no insert of the program's own; told last, as the
+    // handler may change the text again.
+    m_memo->Change();
 }
 
 void TMemoLines::Delete(int index) {

@@ -1,6 +1,7 @@
 // Win32 tests of the memo's lines, run under Wine: Lines reads and writes
 // the window's text with CR LF breaks, and a line added at the end goes into
-// the window as that line, not as the whole text again.
+// the window as that line, not as the whole text again; OnChange tells of
+// the program's changes of the text as of the user's.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -215,6 +216,66 @@ TEST_F(ControlsTest, AnEmptyMemoLineIsALineWhereverItGoes) {
         TStringList same;
         same.AddStrings(c.lines);
         EXPECT_EQ(memo->Lines().Text(), same.Text());
+    }
+}
+
+// OnChange tells of every change of the text, the program's as the user's:
+// once per change, with or without a window, for a memo and an edit alike.
+TEST_F(ControlsTest, OnChangeFiresOnceForEachChangeTheProgramMakes) {
+    struct Case {
+        const char* what;
+        void (*change)(TCustomEdit& edit);
+        int changes;
+    };
+    const Case memoCases[] = {
+        {"text set", [](TCustomEdit& e) { e.SetText("x"); }, 1},
+        {"the same text set again", [](TCustomEdit& e) { e.SetText("start"); }, 0},
+        {"cleared", [](TCustomEdit& e) { e.Clear(); }, 1},
+        {"line added", [](TCustomEdit& e) { static_cast<TMemo&>(e).Lines().Add("y"); }, 1},
+        {"empty line added", [](TCustomEdit& e) { static_cast<TMemo&>(e).Lines().Add(""); }, 1},
+        {"line put", [](TCustomEdit& e) { static_cast<TMemo&>(e).Lines().Put(0, "z"); }, 1},
+        {"line deleted", [](TCustomEdit& e) { static_cast<TMemo&>(e).Lines().Delete(0); }, 1},
+        {"lines cleared", [](TCustomEdit& e) { static_cast<TMemo&>(e).Lines().Clear(); }, 1},
+        {"two lines added in an update",
+         [](TCustomEdit& e) {
+             TStrings& lines = static_cast<TMemo&>(e).Lines();
+             lines.BeginUpdate();
+             lines.Add("1");
+             lines.Add("2");
+             lines.EndUpdate();
+         },
+         2},
+    };
+    const Case editCases[] = {
+        {"text set", [](TCustomEdit& e) { e.SetText("x"); }, 1},
+        {"the same text set again", [](TCustomEdit& e) { e.SetText("start"); }, 0},
+        {"cleared", [](TCustomEdit& e) { e.Clear(); }, 1},
+    };
+    for (const bool windowed : {false, true}) {
+        TForm form(nullptr, TCustomForm::CreateNewTag{});
+        auto* memo = new TMemo(&form);
+        auto* edit = new TEdit(&form);
+        memo->SetParent(&form);
+        edit->SetParent(&form);
+        if (windowed) form.HandleNeeded();
+        ASSERT_EQ(memo->HandleAllocated(), windowed);
+        int changes = 0;
+        auto count = [&](TObject* sender) {
+            EXPECT_TRUE(sender == memo || sender == edit);
+            ++changes;
+        };
+        memo->OnChange = count;
+        edit->OnChange = count;
+        auto run = [&](TCustomEdit& control, const Case& c) {
+            SCOPED_TRACE(std::string(control.ClassName()) + ", " + c.what + (windowed ? ", with a window" : ""));
+            control.SetText("start");
+            changes = 0;
+            c.change(control);
+            Application->ProcessMessages();
+            EXPECT_EQ(changes, c.changes);
+        };
+        for (const Case& c : memoCases) run(*memo, c);
+        for (const Case& c : editCases) run(*edit, c);
     }
 }
 
