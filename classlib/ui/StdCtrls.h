@@ -88,6 +88,33 @@ protected:
 };
 
 // ---------------------------------------------------------------------------
+// Keeps a control's window from drawing while many lines or items go in.
+// WM_SETREDRAW's default answer works through the window's WS_VISIBLE style
+// (FALSE clears it, TRUE sets it), so only a window that is shown is paused,
+// and it draws again only if its control is still meant to be seen: a hidden
+// control stays hidden.
+class TRedrawPause {
+public:
+    void Pause(HWND h) noexcept {
+        if (m_paused || !h || !(GetWindowLongA(h, GWL_STYLE) & WS_VISIBLE)) return;
+        SendMessageA(h, WM_SETREDRAW, FALSE, 0);
+        m_paused = h;
+    }
+    // Draws the control again as it is now; a window made again meanwhile
+    // was never paused.
+    void Resume(const TWinControl& control) noexcept {
+        const HWND h = m_paused;
+        m_paused = nullptr;
+        if (!h || h != control.WindowHandle() || !control.Visible()) return;
+        SendMessageA(h, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(h, nullptr, TRUE);
+    }
+
+private:
+    HWND m_paused = nullptr;
+};
+
+// ---------------------------------------------------------------------------
 // Items that live on a combo box or list box window: kept here in full (so
 // they survive the window and exist before it), mirrored into the window
 // while it exists. Each item carries one integer of data (the check list box
@@ -120,6 +147,7 @@ private:
     HWND Window() const noexcept { return m_control->WindowHandle(); }
     TWinControl* m_control;
     Messages m_msg;
+    TRedrawPause m_redraw;
     std::vector<std::string> m_items;
     std::vector<intptr_t> m_data;
 };
@@ -229,6 +257,7 @@ private:
     void Store(const std::vector<std::string>& lines);
     void Append(std::string_view s);
     TCustomMemo* m_memo;
+    TRedrawPause m_redraw;
     // The number of lines as counted at that version of the memo's text.
     mutable int m_count = -1;
     mutable unsigned m_countedVersion = 0;

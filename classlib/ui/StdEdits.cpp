@@ -286,11 +286,12 @@ void TMemoLines::Assign(const TStrings& source) {
 
 void TMemoLines::SetUpdateState(bool updating) {
     // Many lines added one by one go in and redraw once.
-    if (!updating && !m_memo->FlushAppended()) m_count = -1;
-    if (HWND h = m_memo->WindowHandle()) {
-        SendMessageA(h, WM_SETREDRAW, updating ? FALSE : TRUE, 0);
-        if (!updating) InvalidateRect(h, nullptr, TRUE);
+    if (updating) {
+        m_redraw.Pause(m_memo->WindowHandle());
+        return;
     }
+    if (!m_memo->FlushAppended()) m_count = -1;
+    m_redraw.Resume(*m_memo);
 }
 
 // ---------------------------------------------------------------------------
