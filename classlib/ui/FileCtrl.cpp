@@ -283,9 +283,9 @@ void TDirectoryListBox::ReadRows(const std::string& folder, std::vector<Row>& ro
             subfolders.push_back(std::move(name));
         } while (FindNextFileA(search.Get(), &found));
     }
-    std::sort(subfolders.begin(), subfolders.end(), [](const std::string& a, const std::string& b) {
-        return lstrcmpiA(a.c_str(), b.c_str()) < 0;
-    });
+    // The library's one order of names, the same in every locale.
+    std::sort(subfolders.begin(), subfolders.end(),
+              [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });
 
     rows.clear();
     const std::vector<std::string> chain = SplitFolderChain(folder);
