@@ -25,6 +25,8 @@ using TComponentFactory = TComponent* (*)(TComponent* owner);
 // The class registry: the classes a form resource may name.
 void RegisterComponentClass(const char* className, TComponentFactory factory);
 TComponentFactory FindComponentClass(std::string_view className) noexcept;
+// Every registered class, for whoever walks them all.
+std::vector<TComponentFactory> RegisteredComponentClasses();
 
 template <class T>
 void RegisterClass(const char* className) {
