@@ -118,11 +118,19 @@ TEST_F(ControlsTest, AddingAMemoLineTakesTheLineNotTheWholeTextAgain) {
     EXPECT_TRUE(PumpUntil([&] { return memo->paints > 0; }, 2000)) << "not drawn after the update";
 }
 
+// A memo with its window, on a form that is not shown.
+struct WindowedMemo {
+    WindowedMemo() {
+        memo->SetParent(&form);
+        form.HandleNeeded();
+    }
+    TForm form{nullptr, TCustomForm::CreateNewTag{}};
+    TMemo* memo = new TMemo(&form);  // owned by the form
+};
+
 TEST_F(ControlsTest, AMemoLineAddedAtTheEndFollowsTheTextItFinds) {
-    TForm form(nullptr, TCustomForm::CreateNewTag{});
-    auto* memo = new TMemo(&form);
-    memo->SetParent(&form);
-    form.HandleNeeded();
+    WindowedMemo m;
+    TMemo* memo = m.memo;
     const HWND h = memo->Handle();
     struct Case {
         const char* text;   // the memo's text before
@@ -169,10 +177,8 @@ TEST_F(ControlsTest, AMemoLineAddedAtTheEndFollowsTheTextItFinds) {
 // break of its own, so that the lines read back, split as any TStrings text
 // is, are the lines written.
 TEST_F(ControlsTest, AnEmptyMemoLineIsALineWhereverItGoes) {
-    TForm form(nullptr, TCustomForm::CreateNewTag{});
-    auto* memo = new TMemo(&form);
-    memo->SetParent(&form);
-    form.HandleNeeded();
+    WindowedMemo m;
+    TMemo* memo = m.memo;
     const HWND h = memo->Handle();
     struct Case {
         const char* what;
