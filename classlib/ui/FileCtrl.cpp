@@ -8,6 +8,7 @@
 #include "rtl/SysUtils.h"
 #include "ui/FolderChain.h"
 #include "ui/Props.h"
+#include "ui/StdCtrls.h"
 
 namespace {
 
@@ -282,9 +283,9 @@ void TDirectoryListBox::ReadRows(const std::string& folder, std::vector<Row>& ro
             subfolders.push_back(std::move(name));
         } while (FindNextFileA(search.Get(), &found));
     }
-    std::sort(subfolders.begin(), subfolders.end(), [](const std::string& a, const std::string& b) {
-        return lstrcmpiA(a.c_str(), b.c_str()) < 0;
-    });
+    // The library's one order of names, the same in every locale.
+    std::sort(subfolders.begin(), subfolders.end(),
+              [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });
 
     rows.clear();
     const std::vector<std::string> chain = SplitFolderChain(folder);
@@ -365,12 +366,12 @@ void TDirectoryListBox::InitializeWnd() {
 void TDirectoryListBox::FillWindow() {
     if (!m_handle) return;
     RowsNeeded();
-    SendMessageA(m_handle, WM_SETREDRAW, FALSE, 0);
+    TRedrawPause redraw;
+    redraw.Pause(m_handle);
     SendMessageA(m_handle, LB_RESETCONTENT, 0, 0);
     for (const Row& row : m_rows) SendMessageA(m_handle, LB_ADDSTRING, 0, LPARAM(row.name.c_str()));
     SendMessageA(m_handle, LB_SETCURSEL, WPARAM(ItemIndex()), 0);
-    SendMessageA(m_handle, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(m_handle, nullptr, TRUE);
+    redraw.Resume(*this);
 }
 
 void TDirectoryListBox::SetItemHeight(int h) {

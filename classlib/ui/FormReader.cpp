@@ -26,6 +26,12 @@ TComponentFactory FindComponentClass(std::string_view className) noexcept {
     return it == Registry().end() ? nullptr : it->second;
 }
 
+std::vector<TComponentFactory> RegisteredComponentClasses() {
+    std::vector<TComponentFactory> out;
+    for (const auto& [name, make] : Registry()) out.push_back(make);
+    return out;
+}
+
 void TReader::Fail(int line, const std::string& what) const {
     throw EReadError(m_resource + "(" + std::to_string(line) + "): " + what);
 }

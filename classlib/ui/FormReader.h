@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "ui/FormText.h"
@@ -24,15 +25,28 @@ using TComponentFactory = TComponent* (*)(TComponent* owner);
 // The class registry: the classes a form resource may name.
 void RegisterComponentClass(const char* className, TComponentFactory factory);
 TComponentFactory FindComponentClass(std::string_view className) noexcept;
+// Every registered class, for whoever walks them all.
+std::vector<TComponentFactory> RegisteredComponentClasses();
 
 template <class T>
 void RegisterClass(const char* className) {
     RegisterComponentClass(className, [](TComponent* owner) -> TComponent* { return new T(owner); });
 }
 
+// Tells the types of values apart at compile time: one object per type.
+template <class T>
+inline constexpr char kValueTypeTag = 0;
+
+// The name of one value of an enum (or of a plain number). The value's own
+// type is kept, so that a table entry fed the names of another enum than its
+// member takes does not compile (TProps::Enum checks).
 struct TEnumName {
+    template <class E>
+        requires(std::is_enum_v<E> || std::is_integral_v<E>)
+    constexpr TEnumName(const char* n, E v) noexcept : name(n), value(int(v)), type(&kValueTypeTag<E>) {}
     const char* name;
     int value;
+    const void* type;  // &kValueTypeTag<the value's type>
 };
 
 class TReader {

@@ -12,8 +12,9 @@
 // class is named once, and the one cast from TComponent to it is written
 // here. An entry does not compile when its member belongs to no class the
 // table's class is built on, when the reader's conversion gives another type
-// than the member takes, when an enum's names feed anything but that enum or
-// a set's names anything but unsigned bits, or when an event entry names no
+// than the member takes, when an enum's names feed anything but that enum (each
+// name keeps its value's type) or a set's names anything but unsigned bits,
+// or when an event entry names no
 // std::function; a static_assert says which. Each entry is still a plain
 // function pointer: no state, no allocation.
 //
@@ -99,6 +100,14 @@ struct TargetOf<Owner, nullptr> {
     using Type = Owner;
 };
 
+// Every name is one of E's values.
+template <class E, const auto& Names>
+constexpr bool NamesOf() {
+    for (const TEnumName& n : Names)
+        if (n.type != &kValueTypeTag<E>) return false;
+    return true;
+}
+
 }  // namespace props_detail
 
 // Each entry checks what it is given with a static_assert, so that a wrong
@@ -140,9 +149,12 @@ public:
     template <auto M, const auto& Names>
     static void Enum(TComponent* c, const FormValue& v, TReader& r) {
         using E = typename Member<M>::Value;
+        constexpr bool names = props_detail::NamesOf<E, Names>();
         static_assert(kOwn<M>, "Enum: the member belongs to no class the table's class is built on");
         static_assert(std::is_enum_v<E>, "Enum: names of an enum set a member that takes the enum type");
-        if constexpr (kOwn<M> && std::is_enum_v<E>) props_detail::Store<M>(Reached(c), E(r.Enum(v, Names)));
+        static_assert(!std::is_enum_v<E> || names, "Enum: the names are of another type than the enum the member takes");
+        if constexpr (kOwn<M> && std::is_enum_v<E> && names)
+            props_detail::Store<M>(Reached(c), E(r.Enum(v, Names)));
     }
 
     // A set of names, a bit per name's value.

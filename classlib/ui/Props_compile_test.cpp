@@ -6,6 +6,8 @@
 enum TDial { dkOff, dkHigh };
 constexpr TEnumName kDials[] = {{"dkOff", dkOff}, {"dkHigh", dkHigh}};
 constexpr TEnumName kSides[] = {{"sdLeft", 0}, {"sdRight", 1}};
+enum TLamp { lpOff, lpOn };
+constexpr TEnumName kLamps[] = {{"lpOff", lpOff}, {"lpOn", lpOn}};
 
 class TGauge : public TComponent {
 public:
@@ -45,6 +47,10 @@ const TPropTable& TGauge::ClassProps() {
         {"Level", P::Value<&TGauge::SetLevel, &TReader::Boolean>},
 #elif defined(REFUSE_ENUM)
         {"Level", P::Enum<&TGauge::SetLevel, kDials>},
+#elif defined(REFUSE_ENUM_NAMES)
+        {"Dial", P::Enum<&TGauge::SetDial, kLamps>},
+#elif defined(REFUSE_NUMBER_NAMES)
+        {"Dial", P::Enum<&TGauge::SetDial, kSides>},
 #elif defined(REFUSE_SET)
         {"Dial", P::Set<&TGauge::SetDial, kSides>},
 #elif defined(REFUSE_EVENT)

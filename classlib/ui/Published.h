@@ -38,6 +38,10 @@ public:
                 if (SameText(e.name, name)) return &e;
         return nullptr;
     }
+    // This table's own entries, and the base class's table (nullptr at the
+    // root), for whoever walks every entry.
+    const std::vector<TPropEntry>& Entries() const noexcept { return m_entries; }
+    const TPropTable* Parent() const noexcept { return m_parent; }
 
 private:
     const TPropTable* m_parent;

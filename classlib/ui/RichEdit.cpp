@@ -170,10 +170,10 @@ void TRichEditLines::Delete(int index) {
 void TRichEditLines::Clear() { SetWindowTextA(m_edit.Handle(), ""); }
 
 void TRichEditLines::SetUpdateState(bool updating) {
-    if (HWND h = m_edit.WindowHandle()) {
-        SendMessageA(h, WM_SETREDRAW, updating ? FALSE : TRUE, 0);
-        if (!updating) InvalidateRect(h, nullptr, TRUE);
-    }
+    if (updating)
+        m_redraw.Pause(m_edit.WindowHandle());
+    else
+        m_redraw.Resume(m_edit);
 }
 
 // ---------------------------------------------------------------------------

@@ -62,6 +62,7 @@ private:
     // Character position where line index starts (index == Count: the end).
     int LineStart(const std::string& raw, int index) const;
     TCustomRichEdit& m_edit;
+    TRedrawPause m_redraw;
 };
 
 class TCustomRichEdit : public TCustomEdit {

@@ -88,6 +88,33 @@ protected:
 };
 
 // ---------------------------------------------------------------------------
+// Keeps a control's window from drawing while many lines or items go in.
+// WM_SETREDRAW's default answer works through the window's WS_VISIBLE style
+// (FALSE clears it, TRUE sets it), so only a window that is shown is paused,
+// and it draws again only if its control is still meant to be seen: a hidden
+// control stays hidden.
+class TRedrawPause {
+public:
+    void Pause(HWND h) noexcept {
+        if (m_paused || !h || !(GetWindowLongA(h, GWL_STYLE) & WS_VISIBLE)) return;
+        SendMessageA(h, WM_SETREDRAW, FALSE, 0);
+        m_paused = h;
+    }
+    // Draws the control again as it is now; a window made again meanwhile
+    // was never paused.
+    void Resume(const TWinControl& control) noexcept {
+        const HWND h = m_paused;
+        m_paused = nullptr;
+        if (!h || h != control.WindowHandle() || !control.Visible()) return;
+        SendMessageA(h, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(h, nullptr, TRUE);
+    }
+
+private:
+    HWND m_paused = nullptr;
+};
+
+// ---------------------------------------------------------------------------
 // Items that live on a combo box or list box window: kept here in full (so
 // they survive the window and exist before it), mirrored into the window
 // while it exists. Each item carries one integer of data (the check list box
@@ -120,6 +147,7 @@ private:
     HWND Window() const noexcept { return m_control->WindowHandle(); }
     TWinControl* m_control;
     Messages m_msg;
+    TRedrawPause m_redraw;
     std::vector<std::string> m_items;
     std::vector<intptr_t> m_data;
 };
@@ -153,7 +181,8 @@ public:
     void SelectAll();
     void Clear() { SetText(""); }
 
-    // Any change of the text, by the user or the program.
+    // Any change of the text, by the user or the program: once per change,
+    // with or without a window.
     TNotifyEvent OnChange;
     // A typed character; set key to 0 to swallow it.
     TKeyPressEvent OnKeyPress;
@@ -177,6 +206,9 @@ protected:
     // The program is putting text in itself: the window's report of the
     // change is not news.
     bool m_inserting = false;
+    // Changes the window reported (EN_CHANGE), so that a change it did not
+    // report is told by the program's own call.
+    unsigned m_changesReported = 0;
 };
 
 class TEdit : public TCustomEdit {
@@ -191,7 +223,8 @@ class TCustomMemo;
 
 // The lines of a memo: read from and written to the memo's text, so what the
 // user typed is what the program reads. A line break at the very end of the
-// text makes no extra line, as in any TStrings.
+// text makes no extra line, as in any TStrings; so an empty last line is
+// written with a break of its own, and an empty line added is a line.
 //
 // A line added at the end goes in with the window's own insert and costs what
 // that line costs, however long the text already is; while the lines are
@@ -224,6 +257,7 @@ private:
     void Store(const std::vector<std::string>& lines);
     void Append(std::string_view s);
     TCustomMemo* m_memo;
+    TRedrawPause m_redraw;
     // The number of lines as counted at that version of the memo's text.
     mutable int m_count = -1;
     mutable unsigned m_countedVersion = 0;

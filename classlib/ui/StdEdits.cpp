@@ -7,12 +7,15 @@
 
 namespace {
 
+// The shortest text ForEachLine splits into these lines: a break between
+// lines, and one after an empty last line, which would otherwise be no line.
 std::string JoinLines(const std::vector<std::string>& lines) {
     std::string out;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (i) out += "\r\n";
         out += lines[i];
     }
+    if (!lines.empty() && lines.back().empty()) out += "\r\n";
     return out;
 }
 
@@ -136,6 +139,7 @@ LRESULT TCustomEdit::CNCommand(WORD code) {
     if (code == EN_CHANGE && !m_inserting) {
         m_caption = WindowText();
         ++m_textVersion;
+        ++m_changesReported;
         Change();
     }
     return 0;
@@ -143,7 +147,11 @@ LRESULT TCustomEdit::CNCommand(WORD code) {
 
 void TCustomEdit::TextChanged() {
     ++m_textVersion;
+    const unsigned reported = m_changesReported;
     TWinControl::TextChanged();
+    // A single-line window reports the text it is given; a multi-line one
+    // does not, and without a window nothing does.
+    if (m_changesReported == reported) Change();
 }
 
 void TCustomEdit::Change() {
@@ -246,14 +254,19 @@ void TMemoLines::Append(std::string_view s) {
         return;
     }
     const int count = Count();
+    // An empty line is there only by the break that ends it.
+    const std::string_view line = s.empty() ? std::string_view("\r\n") : s;
     std::string piece = text.empty() || endsWithCrLf ? std::string() : std::string("\r\n");
-    piece += s;
+    piece += line;
     if (m_memo->AppendText(piece)) {
-        m_count = count + LinesIn(s);
+        m_count = count + LinesIn(line);
         m_countedVersion = m_memo->m_textVersion;
     } else {
         m_count = -1;
     }
+    // The window reports no insert of the program's own; told last, as the
+    // handler may change the text again.
+    m_memo->Change();
 }
 
 void TMemoLines::Delete(int index) {
@@ -273,11 +286,12 @@ void TMemoLines::Assign(const TStrings& source) {
 
 void TMemoLines::SetUpdateState(bool updating) {
     // Many lines added one by one go in and redraw once.
-    if (!updating && !m_memo->FlushAppended()) m_count = -1;
-    if (HWND h = m_memo->WindowHandle()) {
-        SendMessageA(h, WM_SETREDRAW, updating ? FALSE : TRUE, 0);
-        if (!updating) InvalidateRect(h, nullptr, TRUE);
+    if (updating) {
+        m_redraw.Pause(m_memo->WindowHandle());
+        return;
     }
+    if (!m_memo->FlushAppended()) m_count = -1;
+    m_redraw.Resume(*m_memo);
 }
 
 // ---------------------------------------------------------------------------

@@ -63,10 +63,10 @@ std::string TListControlItems::Joined(char separator) const {
 }
 
 void TListControlItems::SetUpdateState(bool updating) {
-    if (HWND h = Window()) {
-        SendMessageA(h, WM_SETREDRAW, updating ? FALSE : TRUE, 0);
-        if (!updating) InvalidateRect(h, nullptr, TRUE);
-    }
+    if (updating)
+        m_redraw.Pause(Window());
+    else
+        m_redraw.Resume(*m_control);
 }
 
 // ---------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 
 #include "ui/testdata/ApplicationTest.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,105 @@ TEST_F(ControlsTest, ItemsAndLinesSetBeforeTheWindowExistsAreShownWhenItIsMade) 
     EXPECT_EQ(combo->Text(), "two");
     memo->SetWordWrap(false);
     EXPECT_EQ(WindowText(memo->WindowHandle()), "alpha\r\nbeta");
+}
+
+// The windows told to draw again (WM_SETREDRAW TRUE) while it is installed.
+// The default answer to that message sets WS_VISIBLE, which shows a hidden
+// window (the rich edit shows it here); a class that answers it itself may
+// not, so what the windows are told is watched too.
+class RedrawWatch {
+public:
+    RedrawWatch() : m_hook(SetWindowsHookExA(WH_CALLWNDPROC, Note, nullptr, GetCurrentThreadId())) {
+        s_told = &told;
+    }
+    ~RedrawWatch() {
+        UnhookWindowsHookEx(m_hook);
+        s_told = nullptr;
+    }
+    RedrawWatch(const RedrawWatch&) = delete;
+    RedrawWatch& operator=(const RedrawWatch&) = delete;
+    bool Installed() const noexcept { return m_hook != nullptr; }
+
+    std::vector<HWND> told;
+
+private:
+    static LRESULT CALLBACK Note(int code, WPARAM wp, LPARAM lp) noexcept {
+        const auto* m = reinterpret_cast<const CWPSTRUCT*>(lp);
+        if (code == HC_ACTION && s_told && m->message == WM_SETREDRAW && m->wParam) s_told->push_back(m->hwnd);
+        return CallNextHookEx(nullptr, code, wp, lp);
+    }
+    static inline std::vector<HWND>* s_told = nullptr;
+    HHOOK m_hook;
+};
+
+bool Told(const RedrawWatch& watch, HWND h) {
+    return std::find(watch.told.begin(), watch.told.end(), h) != watch.told.end();
+}
+
+// Drawing is turned off while many lines or items go in and on again after.
+// Turning it on shows no control that is hidden, before or meanwhile; a
+// control that is shown is shown after, and drawn again.
+TEST_F(ControlsTest, UpdatingItsLinesOrItemsShowsNoHiddenControl) {
+    struct Case {
+        const char* what;
+        TWinControl* (*make)(TForm& form);
+        TStrings& (*lines)(TWinControl& control);
+    } cases[] = {
+        {"memo", [](TForm& f) -> TWinControl* { return new TMemo(&f); },
+         [](TWinControl& c) -> TStrings& { return static_cast<TMemo&>(c).Lines(); }},
+        {"rich edit", [](TForm& f) -> TWinControl* { return new TRichEdit(&f); },
+         [](TWinControl& c) -> TStrings& { return static_cast<TRichEdit&>(c).Lines(); }},
+        {"list box", [](TForm& f) -> TWinControl* { return new TListBox(&f); },
+         [](TWinControl& c) -> TStrings& { return static_cast<TListBox&>(c).Items(); }},
+        {"check list box", [](TForm& f) -> TWinControl* { return new TCheckListBox(&f); },
+         [](TWinControl& c) -> TStrings& { return static_cast<TCheckListBox&>(c).Items(); }},
+        {"combo box", [](TForm& f) -> TWinControl* { return new TComboBox(&f); },
+         [](TWinControl& c) -> TStrings& { return static_cast<TComboBox&>(c).Items(); }},
+    };
+    TForm form(nullptr, TCustomForm::CreateNewTag{});
+    form.Show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TWinControl* control = c.make(form);
+        control->SetParent(&form);
+        const HWND h = control->Handle();
+        TStrings& lines = c.lines(*control);
+        auto update = [&](bool hideMeanwhile) {
+            lines.BeginUpdate();
+            lines.Add("line");
+            if (hideMeanwhile) control->SetVisible(false);
+            lines.EndUpdate();
+        };
+        {
+            RedrawWatch watch;
+            ASSERT_TRUE(watch.Installed());
+            control->SetVisible(false);
+            update(false);
+            EXPECT_FALSE(IsWindowVisible(h)) << "hidden before the update";
+            control->SetVisible(true);
+            update(true);
+            EXPECT_FALSE(IsWindowVisible(h)) << "hidden during the update";
+            EXPECT_FALSE(Told(watch, h)) << "a hidden control was told to draw again";
+        }
+        RedrawWatch watch;
+        control->SetVisible(true);
+        EXPECT_TRUE(IsWindowVisible(h));
+        update(false);
+        EXPECT_TRUE(IsWindowVisible(h)) << "shown";
+        EXPECT_TRUE(Told(watch, h)) << "a shown control draws again";
+        EXPECT_EQ(lines.Count(), 3);
+    }
+    // The directory list box fills its window in one go too.
+    auto* folders = new TDirectoryListBox(&form);
+    folders->SetParent(&form);
+    const HWND h = folders->Handle();
+    char temp[MAX_PATH + 1] = {};
+    ASSERT_NE(GetTempPathA(sizeof temp, temp), 0u);
+    RedrawWatch watch;
+    folders->SetVisible(false);
+    folders->SetDirectory(temp);
+    EXPECT_FALSE(IsWindowVisible(h)) << "directory list";
+    EXPECT_FALSE(Told(watch, h)) << "directory list";
 }
 
 // A style that only a new window can take makes the window again; the

@@ -153,6 +153,29 @@ TEST_F(FileCtrlTest, ListShowsThePathsFoldersThenTheVisibleSubfoldersByName) {
     EXPECT_EQ(list->ItemPath(list->ItemCount() - 1), kit + "\\gamma");
 }
 
+// Subfolders are in the library's one order of names (CompareText: letter
+// case aside, character by character), whatever the user's locale would
+// make of punctuation.
+TEST_F(FileCtrlTest, SubfoldersAreInTheOrderCompareTextGives) {
+    const std::string order = kit + "\\Order";
+    const std::vector<std::string> names = {"Zulu", "_tools", "xa", "9", "x-ray", "10", "Beta", "alpha"};
+    struct Cleanup {
+        const std::string& folder;
+        const std::vector<std::string>& names;
+        ~Cleanup() {
+            for (const std::string& n : names) RemoveDirectoryA((folder + "\\" + n).c_str());
+            RemoveDirectoryA(folder.c_str());
+        }
+    } cleanup{order, names};
+    ASSERT_TRUE(CreateDirectoryA(order.c_str(), nullptr)) << order;
+    for (const std::string& n : names) ASSERT_TRUE(CreateDirectoryA((order + "\\" + n).c_str(), nullptr)) << n;
+    list->SetDirectory(order);
+    std::string expected;
+    for (const std::string& part : SplitFolderChain(order)) expected += part + "|";
+    expected += "10|9|alpha|Beta|x-ray|xa|Zulu|_tools";
+    EXPECT_EQ(Rows(*list), expected);
+}
+
 TEST_F(FileCtrlTest, DirectoryTakesAnySpellingOfAFolderAndReportsEachChangeOnce) {
     struct Case {
         std::string given;

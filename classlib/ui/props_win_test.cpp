@@ -2,24 +2,30 @@
 // entry (setter, field, enum name, set of names, event, a part such as the
 // font, code of its own) of every standard class's table, each read from a
 // small form text and checked through the component's getter, so that a table
-// entry that set another member, or read the value another way, shows.
+// entry that set another member, or read the value another way, shows. The
+// tables of every registered class are walked, so an entry added without a
+// case fails too.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include "ui/testdata/ApplicationTest.h"
 
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "rtl/Exception.h"
 #include "ui/Buttons.h"
 #include "ui/CheckLst.h"
 #include "ui/ComCtrls.h"
 #include "ui/ExtCtrls.h"
+#include "ui/FileCtrl.h"
 #include "ui/Forms.h"
 #include "ui/Menus.h"
+#include "ui/RichEdit.h"
 #include "ui/StdCtrls.h"
 
 namespace {
@@ -284,6 +290,26 @@ const Case kCases[] = {
      [](TComponent* c, TPropForm&) { return Str(As<TStatusBar>(c).SimplePanel()); }, "true"},
     {"SizeGrip", "object S: TStatusBar\n SizeGrip = False\nend", "S",
      [](TComponent* c, TPropForm&) { return Str(As<TStatusBar>(c).SizeGrip()); }, "false"},
+    // TRichEdit
+    {"rich ScrollBars", "object R: TRichEdit\n ScrollBars = ssVertical\nend", "R",
+     [](TComponent* c, TPropForm&) { return Str(int(As<TCustomRichEdit>(c).ScrollBars())); }, "2"},
+    {"rich WordWrap", "object R: TRichEdit\n WordWrap = False\nend", "R",
+     [](TComponent* c, TPropForm&) { return Str(As<TCustomRichEdit>(c).WordWrap()); }, "false"},
+    // TDriveComboBox, TDirectoryListBox
+    {"TextCase", "object C: TDriveComboBox\n TextCase = tcUpperCase\nend", "C",
+     [](TComponent* c, TPropForm&) { return Str(int(As<TDriveComboBox>(c).TextCase())); }, "1"},
+    {"DirList", "object D: TDirectoryListBox\nend\nobject C: TDriveComboBox\n DirList = D\nend", "C",
+     [](TComponent* c, TPropForm&) {
+         const TDirectoryListBox* list = As<TDriveComboBox>(c).DirList();
+         return list ? list->Name() : "none";
+     },
+     "D"},
+    {"folders ItemHeight", "object D: TDirectoryListBox\n ItemHeight = 20\nend", "D",
+     [](TComponent* c, TPropForm&) { return Str(As<TDirectoryListBox>(c).ItemHeight()); }, "20"},
+    {"folders IntegralHeight", "object D: TDirectoryListBox\n IntegralHeight = True\nend", "D",
+     [](TComponent* c, TPropForm&) { return Str(As<TDirectoryListBox>(c).IntegralHeight()); }, "true"},
+    {"folders OnChange", "object D: TDirectoryListBox\n OnChange = Clicked\nend", "D",
+     [](TComponent* c, TPropForm& f) { As<TDirectoryListBox>(c).OnChange(c); return f.heard; }, "Clicked:D"},
     // TMainMenu, TMenuItem
     {"menu Left", "object M: TMainMenu\n Left = 12\nend", "M",
      [](TComponent* c, TPropForm&) { return Str(As<TMainMenu>(c).DesignLeft); }, "12"},
@@ -345,21 +371,104 @@ const Case kCases[] = {
      "KeyPress:PropFormk0"},
 };
 
-using PropTableTest = ApplicationTest;
+// Entries with no case, each with the reason (none today: every entry
+// shows its effect through a getter).
+struct LeftOut {
+    const char* className;  // a registered class whose table has it
+    const char* property;
+    const char* why;
+};
+const std::vector<LeftOut> kLeftOut = {};
+
+class PropTableTest : public ApplicationTest {
+protected:
+    static void SetUpTestSuite() {
+        ApplicationTest::SetUpTestSuite();
+        // The library's other classes, so that their tables are walked too.
+        RegisterRichEdit();
+        RegisterFileCtrlClasses();
+    }
+
+    static std::string FormText(const Case& k) {
+        return std::string("object PropForm: TPropForm\n") + k.text + "\nend\n";
+    }
+
+    // Reads the case's form; the component it looks at, or nullptr after a
+    // failure is reported.
+    static TComponent* Read(const Case& k, TPropForm& form) {
+        try {
+            ReadComponentText(&form, FormText(k), "TPROPFORM");
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << k.what << ": " << e.what();
+            return nullptr;
+        }
+        TComponent* c = *k.name ? form.FindComponent(k.name) : &form;
+        if (!c) ADD_FAILURE() << k.what << ": no " << k.name;
+        return c;
+    }
+};
 
 TEST_F(PropTableTest, EveryEntryOfTheStandardTablesSetsWhatTheFormTextSays) {
     for (const Case& k : kCases) {
         TPropForm form;
-        std::string text = std::string("object PropForm: TPropForm\n") + k.text + "\nend\n";
+        TComponent* c = Read(k, form);
+        if (!c) continue;
         try {
-            ReadComponentText(&form, text, "TPROPFORM");
-            TComponent* c = *k.name ? form.FindComponent(k.name) : &form;
-            ASSERT_NE(c, nullptr) << k.what;
             EXPECT_EQ(k.seen(c, form), k.want) << k.what;
         } catch (const std::exception& e) {
             ADD_FAILURE() << k.what << ": " << e.what();
         }
     }
+}
+
+const FormNode* FindNode(const FormNode& node, std::string_view name) {
+    if (node.name == name) return &node;
+    for (const FormNode& child : node.children)
+        if (const FormNode* found = FindNode(child, name)) return found;
+    return nullptr;
+}
+
+// A case is about the last property its text sets on the component it looks
+// at; a new entry of any registered class's table, or of the form's, with no
+// such case fails here until it gets one or a place in kLeftOut.
+TEST_F(PropTableTest, EveryEntryOfTheRegisteredClassesTablesHasACaseOrIsLeftOutWithAReason) {
+    std::set<const TPropEntry*> covered;
+    for (const Case& k : kCases) {
+        TPropForm form;
+        TComponent* c = Read(k, form);
+        if (!c) continue;
+        const FormNode root = ParseFormText(FormText(k), "TPROPFORM");
+        const FormNode* node = FindNode(root, *k.name ? k.name : "PropForm");
+        ASSERT_TRUE(node && !node->properties.empty()) << k.what;
+        const TPropEntry* e = c->Props().Find(node->properties.back().name);
+        ASSERT_NE(e, nullptr) << k.what;
+        covered.insert(e);
+    }
+
+    TPropForm form;
+    std::vector<TComponent*> components{&form};
+    for (TComponentFactory make : RegisteredComponentClasses()) components.push_back(make(&form));
+    auto findEntry = [&](std::string_view className, std::string_view property) -> const TPropEntry* {
+        for (TComponent* c : components)
+            if (c->ClassNameIs(className)) return c->Props().Find(property);
+        return nullptr;
+    };
+    std::set<const TPropEntry*> leftOut;
+    for (const LeftOut& l : kLeftOut) {
+        const TPropEntry* e = findEntry(l.className, l.property);
+        if (!e) {
+            ADD_FAILURE() << l.className << "." << l.property << " is left out but no such entry exists";
+            continue;
+        }
+        EXPECT_EQ(covered.count(e), 0u) << l.className << "." << l.property << " has a case: take it off kLeftOut";
+        EXPECT_STRNE(l.why, "") << l.className << "." << l.property;
+        leftOut.insert(e);
+    }
+    for (TComponent* c : components)
+        for (const TPropTable* t = &c->Props(); t; t = t->Parent())
+            for (const TPropEntry& e : t->Entries())
+                EXPECT_TRUE(covered.count(&e) || leftOut.count(&e))
+                    << c->ClassName() << "." << e.name << " has no case and is not left out";
 }
 
 }  // namespace
