@@ -468,7 +468,7 @@ LRESULT TCustomForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
 bool TCustomForm::RealizeControlPalette(bool foreground) {
     HPALETTE pal = FindPalette();
     if (!pal || !m_handle) return false;
-    TWindowDC dc(m_handle);
+    TClientDC dc(m_handle);
     if (!dc) return false;
     HPALETTE old = SelectPalette(dc.Get(), pal, foreground ? FALSE : TRUE);
     UINT changed = RealizePalette(dc.Get());
