@@ -2,9 +2,10 @@
 //
 // TThread runs Execute on a thread of its own (made with _beginthreadex).
 // Synchronize hands a call to the main thread and waits until the main thread
-// has run it: it posts to a hidden window made on the main thread, so the
-// call runs wherever the main thread dispatches messages (its message loop,
-// a modal box), or in CheckSynchronize. The worker never runs it itself.
+// has run it: it posts to a utility window (rtl/UtilityWindow.h) made on the
+// main thread, so the call runs wherever the main thread dispatches messages
+// (its message loop, a modal box), or in CheckSynchronize. The worker never
+// runs it itself.
 //
 // A thread made with createSuspended = false starts once its constructor is
 // complete: construct it with TThread::Create<T>(...), which calls

@@ -1,14 +1,16 @@
 // TThread and TCriticalSection over _beginthreadex and CRITICAL_SECTION; the
 // synchronised calls go through a queue that the main thread empties when its
-// hidden window gets our posted message, in WaitFor, or in CheckSynchronize.
+// utility window gets our posted message, in WaitFor, or in CheckSynchronize.
 #include "rtl/Thread.h"
 
 #include <windows.h>
 #include <process.h>
 
 #include <deque>
+#include <memory>
 
 #include "rtl/Handles.h"
+#include "rtl/UtilityWindow.h"
 
 namespace {
 
@@ -25,7 +27,9 @@ struct SyncRequest {
 struct SyncState {
     CRITICAL_SECTION lock;
     std::deque<SyncRequest*> queue;
-    HWND window = nullptr;      // made and destroyed on the main thread
+    // Made and destroyed on the main thread, which alone writes the pointer
+    // (and reads it without the lock).
+    std::unique_ptr<TUtilityWindow> window;
     bool shutDown = false;
     HANDLE queued = nullptr;    // auto-reset: a request was queued (no lock needed)
     DWORD mainThread = 0;       // set once at start-up (no lock needed)
@@ -51,35 +55,31 @@ SyncState& State() {
 
 bool OnMainThread() { return GetCurrentThreadId() == State().mainThread; }
 
-LRESULT CALLBACK SyncWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept {
-    if (msg == kSyncMessage) {
-        TThread::CheckSynchronize();  // catches the calls' exceptions itself
-        return 0;
-    }
-    return DefWindowProcA(h, msg, wp, lp);
-}
+HWND WindowHandle(const SyncState& s) { return s.window ? s.window->Handle() : nullptr; }
 
-// The hidden window; made on the main thread the first time it is needed there.
+// The window; made on the main thread the first time it is needed there.
+// EOSError when the system refuses it. Our posted message runs what waits
+// (CheckSynchronize catches the calls' exceptions itself).
 void EnsureWindow() {
     SyncState& s = State();
-    if (!OnMainThread()) return;
+    if (!OnMainThread() || s.window) return;
     {
         TLock lock(s.lock);
-        if (s.window || s.shutDown) return;
+        if (s.shutDown) return;
     }
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = SyncWndProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "TThreadSyncWindow";
-    RegisterClassA(&wc);  // fails harmlessly when already registered
-    HWND w = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
+    auto w = std::make_unique<TUtilityWindow>([](UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (msg != kSyncMessage) return DefWindowProcA(WindowHandle(State()), msg, wp, lp);
+        (void)TThread::CheckSynchronize();
+        return 0;
+    });
+    HWND h = w->Handle();
     bool pending;
     {
         TLock lock(s.lock);
-        s.window = w;
+        s.window = std::move(w);
         pending = !s.queue.empty();
     }
-    if (w && pending) PostMessageA(w, kSyncMessage, 0, 0);
+    if (pending) PostMessageA(h, kSyncMessage, 0, 0);
 }
 
 }  // namespace
@@ -188,7 +188,7 @@ bool TThread::Synchronize(TThread*, const std::function<void()>& call) {
         TLock lock(s.lock);
         if (s.shutDown) return false;
         s.queue.push_back(&r);
-        w = s.window;
+        w = WindowHandle(s);
     }
     SetEvent(s.queued);
     if (w) PostMessageA(w, kSyncMessage, 0, 0);
@@ -229,15 +229,16 @@ bool TThread::CheckSynchronize(uint32_t timeoutMs) {
 
 void TThread::ShutdownSynchronize() noexcept {
     SyncState& s = State();
-    HWND w;
+    std::unique_ptr<TUtilityWindow> w;
     {
         TLock lock(s.lock);
         s.shutDown = true;
         for (SyncRequest* r : s.queue) SetEvent(r->done);
         s.queue.clear();
-        w = std::exchange(s.window, nullptr);
+        // Only the main thread can destroy it; elsewhere it is left to the
+        // process's end.
+        if (OnMainThread()) w = std::move(s.window);
     }
-    if (w && OnMainThread()) DestroyWindow(w);
 }
 
 static_assert(sizeof(CRITICAL_SECTION) <= 64, "TCriticalSection's storage is too small");

@@ -58,6 +58,24 @@ TEST(TThread, ReportsAreDeliveredByTheMessageLoop) {
     (void)t.WaitFor();
 }
 
+BOOL CALLBACK ListClass(HWND h, LPARAM classes) {
+    char cls[64] = {};
+    GetClassNameA(h, cls, sizeof cls);
+    reinterpret_cast<std::vector<std::string>*>(classes)->push_back(cls);
+    return TRUE;
+}
+
+TEST(TThread, TheWindowThatServesSynchronizedCallsIsNoTopLevelWindow) {
+    Reporter t(true);  // the main thread's window is there from now on
+    t.Start();
+    EXPECT_TRUE(PumpUntil([&] { return t.Finished(); }));
+    (void)t.WaitFor();
+    // A message-only window is never listed among the thread's windows.
+    std::vector<std::string> listed;
+    EnumThreadWindows(GetCurrentThreadId(), ListClass, LPARAM(&listed));
+    EXPECT_TRUE(listed.empty()) << "listed: " << listed.front();
+}
+
 TEST(TThread, ANonSuspendedThreadStartsWhenMadeWithCreate) {
     Reporter* t = TThread::Create<Reporter>(false);
     (void)t->WaitFor();

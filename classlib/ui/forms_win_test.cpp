@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "rtl/Exception.h"
+#include "rtl/UtilityWindow.h"
 #include "testsupport/Pump.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
 #include "ui/StdCtrls.h"
-#include "ui/UtilityWindow.h"
 
 namespace {
 
