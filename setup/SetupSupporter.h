@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "PciList.h"
+#include "rtl/UtilityWindow.h"
 #include "ui/Forms.h"
 #include "ui/StdCtrls.h"
-#include "ui/UtilityWindow.h"
 
 // Describes one record of the PCI list; empty when it is not one of ours.
 using TPCIEvent = std::function<std::string(TObject* Sender, PPCI_COMMON_CONFIG PCC)>;

@@ -58,6 +58,29 @@ private:
     unsigned long m_errorCode;
 };
 
+// The standard error box ends the message with a full stop.
+inline std::string BoxText(std::string_view message) {
+    std::string text(message);
+    if (!text.empty() && text.back() != '.') text += '.';
+    return text;
+}
+
+// Calls show(className, message) for the exception being handled, inside a
+// catch handler; nothing for EAbort, the silent one.
+template <class Show>
+void SortCurrentException(Show show) noexcept {
+    try {
+        throw;
+    } catch (const EAbort&) {
+    } catch (const Exception& e) {
+        show(e.ClassName(), e.Message());
+    } catch (const std::exception& e) {
+        show("Exception", e.what());
+    } catch (...) {
+        show("Exception", "Unknown exception");
+    }
+}
+
 // The class library's standard message texts.
 namespace rtlmsg {
 inline constexpr std::string_view ReadError = "Stream read error";

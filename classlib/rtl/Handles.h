@@ -6,12 +6,12 @@
 //                    objects: a handle and the call that closes it
 //   TComPtr<I>       one reference to a COM interface
 //   TMemoryDC        CreateCompatibleDC .. DeleteDC
-//   TWindowDC        GetDC .. ReleaseDC
+//   TClientDC        GetDC .. ReleaseDC
 //   TPaintDC         BeginPaint .. EndPaint
 //   TLock            EnterCriticalSection .. LeaveCriticalSection
 //
 // Before:  HDC dc = GetDC(h); Draw(dc); ReleaseDC(h, dc);   // Draw throws: the DC leaks
-// After:   TWindowDC dc(h); Draw(dc.Get());
+// After:   TClientDC dc(h); Draw(dc.Get());
 #pragma once
 
 #include <windows.h>
@@ -130,15 +130,16 @@ private:
     I* m_p = nullptr;
 };
 
-// A window's DC (or the screen's, for a null window) from GetDC.
-class TWindowDC {
+// The DC of a window's client area (or of the screen, for a null window)
+// from GetDC; the whole window's, frame included, would be GetWindowDC's.
+class TClientDC {
 public:
-    explicit TWindowDC(HWND window) noexcept : m_window(window), m_dc(GetDC(window)) {}
-    ~TWindowDC() {
+    explicit TClientDC(HWND window) noexcept : m_window(window), m_dc(GetDC(window)) {}
+    ~TClientDC() {
         if (m_dc) ReleaseDC(m_window, m_dc);
     }
-    TWindowDC(const TWindowDC&) = delete;
-    TWindowDC& operator=(const TWindowDC&) = delete;
+    TClientDC(const TClientDC&) = delete;
+    TClientDC& operator=(const TClientDC&) = delete;
     HDC Get() const noexcept { return m_dc; }
     explicit operator bool() const noexcept { return m_dc != nullptr; }
 

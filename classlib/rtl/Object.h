@@ -23,15 +23,20 @@ public:
     // derived part is already gone. FreeObject runs it; an owner frees what
     // it owns, and the application its released forms, through FreeObject.
     virtual void BeforeDestruction() noexcept {}
+    // Asked first by FreeObject: true when the object cannot be freed at this
+    // moment and has taken its free over, to finish it as soon as it can (a
+    // thread freed inside a call that its worker waits for).
+    virtual bool DeferFree() noexcept { return false; }
 
     virtual const char* ClassName() const noexcept { return "TObject"; }
     bool ClassNameIs(std::string_view name) const noexcept { return SameText(ClassName(), name); }
 };
 
-// Frees an object as the class library does: BeforeDestruction, then delete.
-// A plain delete skips the first step. Null is ignored.
+// Frees an object as the class library does: BeforeDestruction, then delete,
+// unless the object defers its free. A plain delete skips both steps. Null is
+// ignored.
 inline void FreeObject(TObject* object) noexcept {
-    if (!object) return;
+    if (!object || object->DeferFree()) return;
     object->BeforeDestruction();
     delete object;
 }

@@ -2,9 +2,10 @@
 //
 // TThread runs Execute on a thread of its own (made with _beginthreadex).
 // Synchronize hands a call to the main thread and waits until the main thread
-// has run it: it posts to a hidden window made on the main thread, so the
-// call runs wherever the main thread dispatches messages (its message loop,
-// a modal box), or in CheckSynchronize. The worker never runs it itself.
+// has run it: it posts to a utility window (rtl/UtilityWindow.h) made on the
+// main thread, so the call runs wherever the main thread dispatches messages
+// (its message loop, a modal box), or in CheckSynchronize. The worker never
+// runs it itself.
 //
 // A thread made with createSuspended = false starts once its constructor is
 // complete: construct it with TThread::Create<T>(...), which calls
@@ -17,6 +18,16 @@
 // BeforeDestruction. ~TThread cannot do it for them: by then the derived part
 // is gone, so a worker it finds still running is a bug, which it reports on
 // the debug output (then it waits, as the lesser harm).
+//
+// A thread freed (FreeObject) inside a call that its worker waits for, its
+// OnTerminate freeing Sender or any other call it synchronised, cannot end
+// there: its free is deferred. It is terminated at once, and the free itself
+// (the wait for the worker's end, then delete) runs as soon as that call has
+// returned, or, while a WaitFor for it runs further up, when the message
+// loop next serves synchronised calls. A free asked for while one runs
+// further up joins that one, and a thread set to FreeOnTerminate frees itself. Waiting for it there (WaitFor)
+// is an EThread, since it would never end; TerminateAndWait and a plain
+// delete there do not wait, and say so on the debug output.
 //
 // At program end nothing blocks for ever: when the main thread shuts the
 // synchronisation down (ShutdownSynchronize, also run when the program exits),
@@ -49,6 +60,9 @@ public:
     // that frees itself) or once the thread has ended.
     void TerminateAndWait() noexcept;
     void BeforeDestruction() noexcept override { TerminateAndWait(); }
+    // Inside a call that its worker waits for (see above), the free waits
+    // until that call has returned.
+    bool DeferFree() noexcept override;
     const char* ClassName() const noexcept override { return "TThread"; }
 
     // new T(args...) followed by AfterConstruction().
@@ -72,7 +86,8 @@ public:
     bool Finished() const noexcept { return m_finished; }
 
     // Waits until the thread has ended; returns ReturnValue. On the main
-    // thread synchronised calls run meanwhile.
+    // thread synchronised calls run meanwhile. Inside one of this thread's
+    // own synchronised calls it raises EThread: the worker waits for that call.
     uint32_t WaitFor();
 
     // The worker frees the object itself after OnTerminate. Set before
@@ -91,6 +106,8 @@ public:
 
     // Runs call on the main thread and waits for it; an exception it throws
     // is thrown again here. On the main thread itself the call runs at once.
+    // The call counts as one of the calling worker's own, whatever thread is
+    // given.
     // Returns false (without running call) once synchronisation is shut down.
     static bool Synchronize(TThread* thread, const std::function<void()>& call);
     // Runs the synchronised calls waiting now, first waiting up to timeoutMs
@@ -112,6 +129,10 @@ protected:
 
 private:
     static unsigned __stdcall ThreadProc(void* self);
+    // Runs the synchronised calls waiting now and the deferred frees that
+    // can finish; main thread only.
+    static bool RunSynchronized(uint32_t timeoutMs) noexcept;
+    static void FreeDeferred() noexcept;
 
     void* m_handle = nullptr;
     uint32_t m_threadId = 0;
@@ -126,6 +147,8 @@ private:
     // Written by the worker, read by others once it has ended.
     int32_t m_returnValue = 0;
     std::exception_ptr m_fatal;
+    // Main thread only: how many waits for this thread it is in.
+    int m_waits = 0;
 };
 
 // A critical section: one thread at a time between Enter and Leave.

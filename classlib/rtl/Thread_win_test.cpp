@@ -1,6 +1,7 @@
 // TThread and TCriticalSection: start, synchronised calls on the main thread,
-// self-freeing workers, a thread's end before its derived part goes, and the
-// program's end with a worker still reporting.
+// self-freeing workers, a thread freed inside a call it synchronised, a
+// thread's end before its derived part goes, and the program's end with a
+// worker still reporting.
 #include "rtl/Thread.h"
 
 #include <windows.h>
@@ -8,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "rtl/Handles.h"
 #include "testsupport/DebugLines.h"
 #include "testsupport/Pump.h"
 
@@ -57,6 +60,24 @@ TEST(TThread, ReportsAreDeliveredByTheMessageLoop) {
     EXPECT_TRUE(PumpUntil([&] { return t.Finished(); })) << "the hidden window never ran the reports";
     EXPECT_EQ(t.ranOn.size(), 3u);
     (void)t.WaitFor();
+}
+
+BOOL CALLBACK ListClass(HWND h, LPARAM classes) {
+    char cls[64] = {};
+    GetClassNameA(h, cls, sizeof cls);
+    reinterpret_cast<std::vector<std::string>*>(classes)->push_back(cls);
+    return TRUE;
+}
+
+TEST(TThread, TheWindowThatServesSynchronizedCallsIsNoTopLevelWindow) {
+    Reporter t(true);  // the main thread's window is there from now on
+    t.Start();
+    EXPECT_TRUE(PumpUntil([&] { return t.Finished(); }));
+    (void)t.WaitFor();
+    // A message-only window is never listed among the thread's windows.
+    std::vector<std::string> listed;
+    EnumThreadWindows(GetCurrentThreadId(), ListClass, LPARAM(&listed));
+    EXPECT_TRUE(listed.empty()) << "listed: " << listed.front();
 }
 
 TEST(TThread, ANonSuspendedThreadStartsWhenMadeWithCreate) {
@@ -204,6 +225,120 @@ TEST(TThread, ADestructorThatFindsItsWorkerRunningReportsIt) {
         delete t;
         EXPECT_EQ(ReportedRunning(debug.Lines()), c.reported) << c.state;
     }
+}
+
+// Ends the test program with a message when the main thread is still stuck
+// after a bound: a free that waits for its own caller never returns.
+class HangGuard {
+public:
+    HangGuard(const char* what, DWORD boundMs)
+        : m_what(what), m_boundMs(boundMs), m_done(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
+          m_thread(CreateThread(nullptr, 0, Watch, this, 0, nullptr)) {}
+    ~HangGuard() {
+        SetEvent(m_done.Get());
+        WaitForSingleObject(m_thread.Get(), INFINITE);
+    }
+    HangGuard(const HangGuard&) = delete;
+    HangGuard& operator=(const HangGuard&) = delete;
+
+private:
+    static DWORD WINAPI Watch(void* p) {
+        auto* g = static_cast<HangGuard*>(p);
+        if (WaitForSingleObject(g->m_done.Get(), g->m_boundMs) == WAIT_TIMEOUT) {
+            std::fprintf(stderr, "The main thread hung: %s\n", g->m_what);
+            std::fflush(stderr);
+            TerminateProcess(GetCurrentProcess(), 3);
+        }
+        return 0;
+    }
+    const char* m_what;
+    DWORD m_boundMs;
+    TKernelHandle m_done;
+    TKernelHandle m_thread;
+};
+
+// What a thread that frees itself leaves behind: after the free only these
+// can tell.
+struct SelfFreeSeen {
+    std::atomic<int> destroyed{0};
+    int destroyedWhenTheFreeReturned = -1;  // main thread
+    int terminations = 0;
+    int destroyedAtTermination = -1;
+};
+
+// Frees itself, FreeOnTerminate off, from a call its worker waits for: its
+// first report while it runs, or OnTerminate at its end.
+class SelfFreeing : public TThread {
+public:
+    SelfFreeing(SelfFreeSeen& seen, bool inReport) : TThread(true), m_seen(seen), m_inReport(inReport) {
+        OnTerminate = [&seen, inReport](TObject* sender) {
+            ++seen.terminations;
+            seen.destroyedAtTermination = seen.destroyed;
+            if (!inReport) Free(sender, seen);
+        };
+    }
+    ~SelfFreeing() override { ++m_seen.destroyed; }
+
+protected:
+    // One report, or, for the one that frees itself in a report, reports
+    // until the free terminates it.
+    void Execute() override {
+        do {
+            Synchronize([this, &seen = m_seen] {
+                if (m_inReport) Free(this, seen);
+            });
+        } while (m_inReport && !Terminated());
+    }
+
+private:
+    static void Free(TObject* self, SelfFreeSeen& seen) {
+        FreeObject(self);
+        seen.destroyedWhenTheFreeReturned = seen.destroyed;
+    }
+    SelfFreeSeen& m_seen;
+    bool m_inReport;
+};
+
+TEST(TThread, AThreadFreedInsideACallItSynchronizedIsFreedOnceThatCallReturns) {
+    struct Case {
+        const char* from;
+        bool inReport;
+        bool ownerFrees;  // its owner frees it meanwhile, and the calls run in that free's wait
+    } cases[] = {
+        {"OnTerminate", false, false},
+        {"a report while it runs", true, false},
+        {"OnTerminate, while its owner frees it", false, true},
+    };
+    for (const Case& c : cases) {
+        HangGuard guard(c.from, 20000);
+        SelfFreeSeen seen;
+        auto* t = new SelfFreeing(seen, c.inReport);
+        t->Start();
+        if (c.ownerFrees) FreeObject(t);
+        EXPECT_TRUE(PumpUntil([&] { return seen.destroyed.load() > 0; })) << c.from << ": never freed";
+        Pump(100);  // a second free would come now
+        EXPECT_EQ(seen.destroyed.load(), 1) << c.from;
+        EXPECT_EQ(seen.destroyedWhenTheFreeReturned, 0) << c.from << ": freed while its worker waited for the call";
+        EXPECT_EQ(seen.terminations, 1) << c.from;
+        EXPECT_EQ(seen.destroyedAtTermination, 0) << c.from;
+    }
+}
+
+TEST(TThread, WaitingForAThreadInsideACallItSynchronizedIsAnError) {
+    HangGuard guard("WaitFor inside OnTerminate", 20000);
+    Reporter t(true);
+    t.reports = 0;
+    std::string error;
+    t.OnTerminate = [&](TObject* sender) {
+        try {
+            (void)static_cast<TThread*>(sender)->WaitFor();
+        } catch (const EThread& e) {
+            error = e.Message();
+        }
+    };
+    t.Start();
+    EXPECT_EQ(t.WaitFor(), 42u);
+    EXPECT_NE(error.find("inside a call it synchronised"), std::string::npos) << error;
 }
 
 TEST(TThread, AnExceptionInASynchronizedCallIsThrownAgainInTheWorker) {

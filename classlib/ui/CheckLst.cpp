@@ -23,7 +23,7 @@ void TCheckListBox::InitializeWnd() {
     TCustomListBox::InitializeWnd();
     if (m_itemHeight <= 0) {
         // Tall enough for the font and for the box.
-        TWindowDC dc(m_handle);
+        TClientDC dc(m_handle);
         HGDIOBJ old = SelectObject(dc.Get(), m_font.Handle());
         TEXTMETRICA tm{};
         GetTextMetricsA(dc.Get(), &tm);

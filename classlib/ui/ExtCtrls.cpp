@@ -100,7 +100,6 @@ const TPropTable& TCustomPanel::ClassProps() {
 // TTimer
 
 namespace {
-constexpr char kTimerWindowClass[] = "ClassLib.TimerWindow";
 constexpr UINT_PTR kTimerId = 1;
 }  // namespace
 
@@ -108,49 +107,28 @@ TTimer::TTimer(TComponent* owner) : TComponent(owner) {}
 
 TTimer::~TTimer() {
     Destroying();
-    if (m_window) {
-        if (m_running) KillTimer(m_window, kTimerId);
-        DestroyWindow(m_window);
-    }
+    if (m_window && m_running) KillTimer(m_window->Handle(), kTimerId);
 }
 
-LRESULT CALLBACK TTimer::TimerWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+// An exception from OnTimer leaves through the utility window, which hands it
+// to the application's error box: one box per failing tick.
+LRESULT TTimer::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_TIMER && wp == kTimerId) {
-        auto* self = reinterpret_cast<TTimer*>(GetWindowLongPtrA(h, GWLP_USERDATA));
-        if (self) {
-            try {
-                self->Timer();
-            } catch (...) {
-                ApplicationHandleException(self);
-            }
-        }
+        Timer();
         return 0;
     }
-    return DefWindowProcA(h, msg, wp, lp);
+    return DefWindowProcA(m_window->Handle(), msg, wp, lp);
 }
 
 void TTimer::UpdateTimer() {
     if (m_running) {
-        KillTimer(m_window, kTimerId);
+        KillTimer(m_window->Handle(), kTimerId);
         m_running = false;
     }
     if (m_interval == 0 || !m_enabled || !m_onTimer) return;
-    if (!m_window) {
-        HINSTANCE inst = GetModuleHandleA(nullptr);
-        WNDCLASSA wc{};
-        if (!GetClassInfoA(inst, kTimerWindowClass, &wc)) {
-            wc = {};
-            wc.lpfnWndProc = TimerWndProc;
-            wc.hInstance = inst;
-            wc.lpszClassName = kTimerWindowClass;
-            if (!RegisterClassA(&wc)) throw EOSError("Cannot register window class " + std::string(kTimerWindowClass), GetLastError());
-        }
-        // A message-only window: never shown, never enumerated.
-        m_window = CreateWindowExA(0, kTimerWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, inst, nullptr);
-        if (!m_window) throw EOSError("Error creating window of class " + std::string(kTimerWindowClass), GetLastError());
-        SetWindowLongPtrA(m_window, GWLP_USERDATA, LONG_PTR(this));
-    }
-    if (!SetTimer(m_window, kTimerId, m_interval, nullptr)) throw EOutOfResources("Not enough timers available");
+    if (!m_window)
+        m_window = std::make_unique<TUtilityWindow>([this](UINT msg, WPARAM wp, LPARAM lp) { return WndProc(msg, wp, lp); });
+    if (!SetTimer(m_window->Handle(), kTimerId, m_interval, nullptr)) throw EOutOfResources("Not enough timers available");
     m_running = true;
 }
 

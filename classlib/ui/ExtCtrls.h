@@ -2,6 +2,9 @@
 // timer (a non-visual component ticking on a hidden window of its own).
 #pragma once
 
+#include <memory>
+
+#include "rtl/UtilityWindow.h"
 #include "ui/Controls.h"
 
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
@@ -73,10 +76,10 @@ protected:
     virtual void Timer();
 
 private:
-    static LRESULT CALLBACK TimerWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept;
+    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp);
     void UpdateTimer();
 
-    HWND m_window = nullptr;
+    std::unique_ptr<TUtilityWindow> m_window;  // made when the timer first runs
     unsigned m_interval = 1000;
     bool m_enabled = true;
     bool m_running = false;

@@ -5,6 +5,7 @@
 
 #include "rtl/Stream.h"
 #include "rtl/SysUtils.h"
+#include "rtl/UtilityWindow.h"
 #include "ui/InspectProtocol.h"
 #include "ui/Menus.h"
 #include "ui/Props.h"
@@ -469,7 +470,7 @@ LRESULT TCustomForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
 bool TCustomForm::RealizeControlPalette(bool foreground) {
     HPALETTE pal = FindPalette();
     if (!pal || !m_handle) return false;
-    TWindowDC dc(m_handle);
+    TClientDC dc(m_handle);
     if (!dc) return false;
     HPALETTE old = SelectPalette(dc.Get(), pal, foreground ? FALSE : TRUE);
     UINT changed = RealizePalette(dc.Get());
@@ -537,6 +538,7 @@ TCustomForm* TScreen::ActiveForm() const noexcept {
 TApplication::TApplication(TComponent* owner) : TComponent(owner) {
     MarkStep("Application", "starting");
     Application = this;
+    UtilityWindowExceptionHandler = ApplicationHandleException;
     std::string exe = ExtractFileName(ExeName());
     if (auto dot = exe.rfind('.'); dot != std::string::npos) exe.erase(dot);
     m_title = exe;
@@ -712,33 +714,6 @@ int TApplication::MessageBox(std::string_view text, std::string_view caption, UI
     return ::MessageBoxA(owner, std::string(text).c_str(), std::string(caption).c_str(), flags);
 }
 
-namespace {
-
-// The standard box ends the message with a full stop.
-std::string BoxText(std::string_view message) {
-    std::string text(message);
-    if (!text.empty() && text.back() != '.') text += '.';
-    return text;
-}
-
-// Calls show(className, message) for the exception being handled; nothing
-// for EAbort, the silent one.
-template <class Show>
-void SortCurrentException(Show show) noexcept {
-    try {
-        throw;
-    } catch (const EAbort&) {
-    } catch (const Exception& e) {
-        show(e.ClassName(), e.Message());
-    } catch (const std::exception& e) {
-        show("Exception", e.what());
-    } catch (...) {
-        show("Exception", "Unknown exception");
-    }
-}
-
-}  // namespace
-
 void TApplication::ShowException(const char* className, std::string_view message) noexcept {
     if (OnShowException) {
         try {
@@ -764,9 +739,7 @@ void ApplicationHandleException(TObject* sender) noexcept {
         Application->HandleException(sender);
         return;
     }
-    SortCurrentException([](const char*, std::string_view message) {
-        ::MessageBoxA(nullptr, BoxText(message).c_str(), "Error", MB_OK | MB_ICONSTOP | MB_TASKMODAL);
-    });
+    ShowExceptionBox();
 }
 
 LRESULT CALLBACK TApplication::AppWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept {

@@ -12,9 +12,9 @@ void TGraphicControl::PaintOn(HDC dc) {
 
 void TGraphicControl::PaintNow() {
     if (!m_parent || !m_parent->HandleAllocated() || !Showing()) return;
-    TWindowDC windowDc(m_parent->WindowHandle());
-    if (!windowDc) return;
-    HDC dc = windowDc.Get();
+    TClientDC parentDc(m_parent->WindowHandle());
+    if (!parentDc) return;
+    HDC dc = parentDc.Get();
     DcState keep(dc);
     SetWindowOrgEx(dc, -m_left, -m_top, nullptr);
     IntersectClipRect(dc, 0, 0, m_width, m_height);

@@ -24,7 +24,7 @@ struct Decoder {
 }  // namespace
 
 int TJPEGImage::DisplayBits() {
-    TWindowDC screen(nullptr);
+    TClientDC screen(nullptr);
     if (!screen) return 24;
     return GetDeviceCaps(screen.Get(), BITSPIXEL) * GetDeviceCaps(screen.Get(), PLANES);
 }
@@ -58,7 +58,7 @@ bool TJPEGImage::MakeScreenCopy() {
     // A palette picture, or a screen of fewer colours: the screen's format
     // would not hold the picture's colours exactly.
     if (m_bitmap->Palette() || DisplayBits() < 24) return false;
-    TWindowDC screen(nullptr);
+    TClientDC screen(nullptr);
     if (!screen.Get()) return false;
     HDC picture = m_bitmap->Canvas().Handle();
     TGdiObject copy(CreateCompatibleBitmap(screen.Get(), m_bitmap->Width(), m_bitmap->Height()));

@@ -61,7 +61,7 @@ void TCustomLabel::AdjustBounds() {
     if (!m_autoSize || HasState(csLoading)) return;
     RECT r{0, 0, m_wordWrap ? m_width : 0, 0};
     {
-        TWindowDC dc(nullptr);
+        TClientDC dc(nullptr);
         TCanvas canvas(dc.Get());
         canvas.Font().Assign(m_font);
         canvas.DrawText(m_caption.empty() ? " " : m_caption, r, DrawTextFlags() | DT_CALCRECT);
@@ -332,7 +332,7 @@ void TCustomGroupBox::CreateParams(TCreateParams& p) {
 }
 
 int TCustomGroupBox::CaptionHeight() const {
-    TWindowDC dc(nullptr);
+    TClientDC dc(nullptr);
     HGDIOBJ old = SelectObject(dc.Get(), m_font.Handle());
     TEXTMETRICA tm{};
     GetTextMetricsA(dc.Get(), &tm);

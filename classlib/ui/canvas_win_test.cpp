@@ -1,7 +1,8 @@
 // Win32 tests of the canvas, run under Wine: a paint that throws gives its
 // DC back whoever lent it (a windowless control's parent, a painted window,
-// a double-buffered window's memory DC), and a canvas's font is never left
-// selected in a DC nor remade for a change of colour.
+// a double-buffered window's memory DC), a paint leaves the DC as it found it
+// for what is painted after it, and a canvas's font is never left selected in
+// a DC nor remade for a change of colour.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -79,6 +80,81 @@ TEST_F(CanvasTest, APaintThatThrowsLeavesNoCanvasHoldingTheDcItWasLent) {
         EXPECT_EQ(canvas->Handle(), nullptr) << c.control << ": the canvas still holds the DC it gave back";
         HWND painted = c.windowed ? static_cast<TWinControl*>(control)->WindowHandle() : form.WindowHandle();
         EXPECT_FALSE(GetUpdateRect(painted, nullptr, FALSE)) << c.control << ": asked to paint again";
+    }
+}
+
+// What a paint may change in a DC and leave changed: the pen, brush and font
+// selected, the text colour and the background mode.
+struct DcLook {
+    HGDIOBJ pen, brush, font;
+    COLORREF text;
+    int backMode;
+};
+
+DcLook LookOf(HDC dc) {
+    return {GetCurrentObject(dc, OBJ_PEN), GetCurrentObject(dc, OBJ_BRUSH), GetCurrentObject(dc, OBJ_FONT),
+            GetTextColor(dc), GetBkMode(dc)};
+}
+
+// A windowed control whose paint changes its DC and ends without putting it
+// back, and a windowless child painted on that DC after it.
+class TMessyPaint : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    void (*mess)(TCanvas&) = nullptr;
+    DcLook found{};
+    void Paint() override {
+        found = LookOf(Canvas().Handle());
+        mess(Canvas());
+    }
+};
+
+class TLookRecorder : public TGraphicControl {
+public:
+    using TGraphicControl::TGraphicControl;
+    int paints = 0;
+    DcLook seen{};
+    void Paint() override {
+        ++paints;
+        seen = LookOf(Canvas().Handle());
+    }
+};
+
+TEST_F(CanvasTest, APaintLeavesTheDcAsItFoundItForWhatIsPaintedAfterIt) {
+    struct Case {
+        const char* paint;
+        void (*mess)(TCanvas&);
+    } cases[] = {
+        {"selects a pen", [](TCanvas& c) { SelectObject(c.Handle(), GetStockObject(WHITE_PEN)); }},
+        {"selects a brush", [](TCanvas& c) { SelectObject(c.Handle(), GetStockObject(GRAY_BRUSH)); }},
+        {"selects a font", [](TCanvas& c) { SelectObject(c.Handle(), GetStockObject(ANSI_FIXED_FONT)); }},
+        {"draws text", [](TCanvas& c) {  // the canvas sets the text colour and a clear background
+             c.Font().SetColor(clRed);
+             RECT r{0, 0, 50, 20};
+             c.DrawText("Gauge", r, DT_LEFT);
+         }},
+    };
+    for (const Case& c : cases) {
+        TForm form(nullptr, TCustomForm::CreateNewTag{});
+        form.SetBounds(100, 100, 200, 120);
+        auto* messy = new TMessyPaint(&form);
+        messy->mess = c.mess;
+        messy->SetBounds(10, 10, 120, 60);
+        messy->SetParent(&form);
+        auto* after = new TLookRecorder(&form);
+        after->SetBounds(5, 5, 20, 20);
+        after->SetParent(messy);
+        form.Show();
+        DispatchWaiting(200);
+        ASSERT_EQ(after->paints, 1) << c.paint;
+        ASSERT_NE(messy->found.pen, nullptr) << c.paint;
+        const DcLook& was = messy->found;
+        const DcLook& seen = after->seen;
+        EXPECT_EQ(seen.pen, was.pen) << c.paint;
+        EXPECT_EQ(seen.brush, was.brush) << c.paint;
+        EXPECT_EQ(seen.font, was.font) << c.paint;
+        EXPECT_EQ(seen.text, was.text) << c.paint;
+        EXPECT_EQ(seen.backMode, was.backMode) << c.paint;
     }
 }
 

@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "rtl/Exception.h"
+#include "rtl/UtilityWindow.h"
 #include "testsupport/DebugLines.h"
 #include "testsupport/Pump.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
 #include "ui/Menus.h"
 #include "ui/StdCtrls.h"
-#include "ui/UtilityWindow.h"
 
 namespace {
 

@@ -1,17 +1,18 @@
 // The hidden utility window: messages reach the bound method, its answers are
-// the results, exceptions go to the error box, and nothing arrives after it.
-#include "ui/UtilityWindow.h"
+// the results, exceptions go to the handler the application installs, and
+// nothing arrives after it.
+#include "rtl/UtilityWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "rtl/Exception.h"
-#include "ui/testdata/ApplicationTest.h"
+#include "testsupport/Pump.h"
 
 namespace {
-
-class UtilityWindowTest : public ApplicationTest {};
 
 struct Receiver {
     std::vector<UINT> seen;
@@ -23,7 +24,7 @@ struct Receiver {
     }
 };
 
-TEST_F(UtilityWindowTest, MessagesReachTheMethodAndItsResultIsTheAnswer) {
+TEST(TUtilityWindow, MessagesReachTheMethodAndItsResultIsTheAnswer) {
     Receiver r;
     HWND h = nullptr;
     TUtilityWindow w([&](UINT m, WPARAM wp, LPARAM lp) { return r.Method(&h, m, wp, lp); });
@@ -36,7 +37,7 @@ TEST_F(UtilityWindowTest, MessagesReachTheMethodAndItsResultIsTheAnswer) {
     EXPECT_EQ(r.seen.back(), UINT(WM_GETTEXTLENGTH));
 }
 
-TEST_F(UtilityWindowTest, TimersArriveAsMessages) {
+TEST(TUtilityWindow, TimersArriveAsMessages) {
     int ticks = 0;
     HWND h = nullptr;
     TUtilityWindow w([&](UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
@@ -49,24 +50,36 @@ TEST_F(UtilityWindowTest, TimersArriveAsMessages) {
     });
     h = w.Handle();
     ASSERT_NE(SetTimer(h, 1, 10, nullptr), 0u);
-    const DWORD start = GetTickCount();
-    while (ticks == 0 && GetTickCount() - start < 5000) Application->HandleMessage();
+    EXPECT_TRUE(PumpUntil([&] { return ticks > 0; }));
+    Pump(50);
     EXPECT_EQ(ticks, 1);
 }
 
-TEST_F(UtilityWindowTest, AnExceptionGoesToTheErrorBoxAndCountsAsHandled) {
+// What the installed handler was given: the exception's class and message.
+std::vector<std::string> g_handled;
+
+void Collect(TObject*) noexcept {
+    SortCurrentException([](const char* className, std::string_view message) {
+        g_handled.push_back(std::string(className) + ": " + std::string(message));
+    });
+}
+
+TEST(TUtilityWindow, AnExceptionGoesToTheInstalledHandlerAndCountsAsHandled) {
+    const TExceptionHandler saved = std::exchange(UtilityWindowExceptionHandler, Collect);
+    g_handled.clear();
     Receiver r;
     HWND h = nullptr;
     TUtilityWindow w([&](UINT m, WPARAM wp, LPARAM lp) { return r.Method(&h, m, wp, lp); });
     h = w.Handle();
     EXPECT_EQ(SendMessageA(h, WM_USER + 2, 0, 0), 0);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], "EOutOfResources: Not enough timers available");
+    UtilityWindowExceptionHandler = saved;
+    ASSERT_EQ(g_handled.size(), 1u);
+    EXPECT_EQ(g_handled[0], "EOutOfResources: Not enough timers available");
     // The window goes on answering.
     EXPECT_EQ(SendMessageA(h, WM_USER + 1, 1, 1), 2);
 }
 
-TEST_F(UtilityWindowTest, NothingReachesTheMethodOnceTheWindowGoes) {
+TEST(TUtilityWindow, NothingReachesTheMethodOnceTheWindowGoes) {
     Receiver r;
     HWND h = nullptr;
     {

@@ -1,13 +1,20 @@
 // The hidden utility window; see UtilityWindow.h.
-#include "ui/UtilityWindow.h"
+#include "rtl/UtilityWindow.h"
 
 #include <string>
 
 #include "rtl/Exception.h"
-#include "ui/Forms.h"
 
 namespace {
 constexpr char kUtilityWindowClass[] = "ClassLib.UtilityWindow";
+}
+
+TExceptionHandler UtilityWindowExceptionHandler = nullptr;
+
+void ShowExceptionBox() noexcept {
+    SortCurrentException([](const char*, std::string_view message) {
+        ::MessageBoxA(nullptr, BoxText(message).c_str(), "Error", MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+    });
 }
 
 TUtilityWindow::TUtilityWindow(TWndMethod method) : m_method(std::move(method)) {
@@ -40,7 +47,10 @@ LRESULT CALLBACK TUtilityWindow::WndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         TWndMethod method = self->m_method;
         return method(msg, wp, lp);
     } catch (...) {
-        ApplicationHandleException(nullptr);
+        if (TExceptionHandler handle = UtilityWindowExceptionHandler)
+            handle(nullptr);
+        else
+            ShowExceptionBox();
         return 0;
     }
 }
