@@ -8,7 +8,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh"
 bash "$root/scripts/build.sh"
-source "$root/scripts/wine-env.sh"
+# The user's own locale, not the one the tests assume.
+KIT_KEEP_LOCALE=1 source "$root/scripts/wine-env.sh"
 kit_make_template
 export WINEPREFIX=${KIT_RUN_PREFIX:-$KIT_BUILD/wine/kit}
 if [ ! -d "$WINEPREFIX" ]; then cp -a "$KIT_WINE_TEMPLATE" "$WINEPREFIX"; fi

@@ -6,6 +6,18 @@ export WINEDEBUG=${WINEDEBUG:--all}
 # No desktop entries, no Mono or Gecko install prompts.
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
 
+# Wine takes its Windows locale from the Unix one (LC_ALL, the LC_* of each
+# category, LANG, and LANGUAGE for its own texts). The tests and benchmarks
+# read what an English Windows shows ("&Yes", "77.5"), so every Wine run of
+# this environment gets the C locale, which Wine shows as US English, whatever
+# the user's own. run-installer.sh sets KIT_KEEP_LOCALE=1: the installer a
+# person starts speaks that person's language.
+kit_test_locale() {
+  export LC_ALL=C.UTF-8 LANG=C.UTF-8
+  unset LANGUAGE
+}
+[ -n "${KIT_KEEP_LOCALE:-}" ] || kit_test_locale
+
 KIT_ROOT=${KIT_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 KIT_BUILD=${KIT_BUILD:-$KIT_ROOT/build}
 export KIT_WINE_TEMPLATE=${KIT_WINE_TEMPLATE:-$KIT_BUILD/wine/template}

@@ -38,9 +38,13 @@ started() {
   return 1
 }
 
-# Every process below pid $1, one "pid starttime command" line each.
+# Every process below the run, one "pid starttime name" line each: the name
+# is the last part of the process's own argv[0] (Wine gives a Windows
+# program its executable's path there), read whole from its NUL-separated
+# command line, so no checkout path, however long or whatever it holds, can
+# hide or stand for it.
 descendants() {
-  local f pid stat rest
+  local f pid stat rest arg0
   declare -A parent
   for f in /proc/[0-9]*/stat; do
     stat=$(cat "$f" 2>/dev/null) || continue
@@ -57,7 +61,10 @@ descendants() {
         stat=$(cat /proc/$pid/stat 2>/dev/null) || break
         rest=${stat##*) }
         set -- $rest
-        echo "$pid ${20} $(tr '\0' ' ' </proc/$pid/cmdline 2>/dev/null | cut -c1-80)"
+        arg0=""
+        IFS= read -r -d '' arg0 </proc/$pid/cmdline 2>/dev/null
+        arg0=${arg0##*/}
+        echo "$pid ${20} ${arg0##*\\}"
         break
       fi
     done
@@ -138,7 +145,7 @@ done
 start program-killed 120 600 0 'Z:'"$tmp"'/program-killed.started'
 if started "$tmp/program-killed.started"; then
   procs=$(descendants)
-  program=$(awk -v n="$name" '$3 != "" && index($0, n) > 0 && $3 !~ /python|setpriv|unshare/ { print $1; exit }' <<<"$procs")
+  program=$(while read -r pid start cmd; do [ "$cmd" = "$name" ] && { echo "$pid"; break; }; done <<<"$procs")
   if [ -z "$program" ]; then
     fail "no process of the program found among: $procs"
     kill -TERM "$run"

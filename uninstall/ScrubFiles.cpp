@@ -96,13 +96,19 @@ void RemoveFolderTree(const std::string& folder, bool deleteFiles) {
 void RemovePackageFolders(const std::string& target, const std::vector<std::string>& paths) {
     const std::vector<std::string> folders = PackageFolders(target, paths);
     const std::string topKey = UpperCase(folders.back());  // the target itself comes last
+    // A root stays, and is asked for by its own name: "C:" without the
+    // backslash would be the drive's current folder.
+    const bool topIsRoot = !IsRemovableFolder(target);
+    const auto name = [&](const std::string& folder) {
+        return topIsRoot && UpperCase(folder) == topKey ? folder : ExcludeTrailingBackslash(folder);
+    };
     // Whether a folder may go: its own attributes and those of every folder
     // between it and the target, each asked once.
     std::map<std::string, bool> plain;  // upper-case path -> verdict
     const auto isPlain = [&](const auto& self, const std::string& folder) -> bool {
         const std::string key = UpperCase(folder);
         if (const auto it = plain.find(key); it != plain.end()) return it->second;
-        const DWORD a = GetFileAttributesA(ExcludeTrailingBackslash(folder).c_str());
+        const DWORD a = GetFileAttributesA(name(folder).c_str());
         bool ok = a != INVALID_FILE_ATTRIBUTES && IsFolder(a) && !IsLink(a);
         if (ok && key != topKey)
             ok = !(a & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) &&
@@ -110,8 +116,10 @@ void RemovePackageFolders(const std::string& target, const std::vector<std::stri
         plain.emplace(key, ok);
         return ok;
     };
-    for (const std::string& folder : folders)
+    for (const std::string& folder : folders) {
+        if (topIsRoot && UpperCase(folder) == topKey) continue;
         if (isPlain(isPlain, folder)) RemoveDirectoryA(ExcludeTrailingBackslash(folder).c_str());
+    }
 }
 
 void RemovePackageEntry(const std::string& packagesKey, const std::string& package, const std::string& folder) {
@@ -141,7 +149,7 @@ void TidyUninstallEntry(const std::string& vendor) {
 //  2. the log: its section, or the whole file when no other package is left
 //     in it; before the folders, so that the target folder can empty;
 //  3. the folders those files lay in, up to the target folder, that are
-//     empty now; not at a drive or share root;
+//     empty now; at a drive or share root, those below it, the root staying;
 //  4. its `Installed Packages` value(s), after the files: a run that stops
 //     half-way leaves the row listed, so it can be run again;
 //  5. its Start-menu folder, last, as the user's way back to what is left
@@ -183,7 +191,7 @@ bool RemoveTickedPackages(const std::string& vendor, const std::vector<ScrubRow>
             if (progress.fileDone) progress.fileDone();
         }
         ReleaseLog(log, section);
-        if (IsRemovableFolder(row.folder)) RemovePackageFolders(logFolder, deletion);
+        RemovePackageFolders(logFolder, deletion);
         RemovePackageEntry(packagesKey, row.name, row.folder);
         if (!menuFolder.empty() && IsPackageMenuFolder(menuFolder, vendor, row.name))
             RemoveFolderTree(IncludeTrailingBackslash(menuFolder), true);

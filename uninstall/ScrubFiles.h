@@ -35,7 +35,8 @@ void RemoveFolderTree(const std::string& folder, bool deleteFiles);
 // empty. A folder that is a link, or lies behind one or behind a hidden or
 // system folder below the target, is never removed, nor then is any folder
 // above it, which it keeps from emptying. Other folders of the target tree
-// stay whatever they hold: they may be another program's.
+// stay whatever they hold: they may be another program's. A target that is
+// a drive or share root itself stays.
 void RemovePackageFolders(const std::string& target, const std::vector<std::string>& paths);
 
 // Deletes every value of the key (below HKLM) whose data is exactly

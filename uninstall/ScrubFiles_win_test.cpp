@@ -267,7 +267,7 @@ TEST_F(RegistryTest, SharedLogLosesOneSectionAtATimeAndGoesWithTheLast) {
     EXPECT_EQ(Join(Values()), "");
 }
 
-TEST_F(RegistryTest, RootOrRelativeFoldersAndForeignStartFoldersAreNeverWalked) {
+TEST_F(RegistryTest, ARootRowWithoutALogTakesNothingAndRelativeAndForeignStartFoldersAreNeverWalked) {
     WriteFile(P("keep\\k.txt"), "k");
     WriteFile(P("menu\\Other\\o.lnk"), "o");
     const std::string f = P("E\\");

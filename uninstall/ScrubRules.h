@@ -64,8 +64,8 @@ void DropRuntimePaths(std::vector<std::string>& deletion);
 // or ".." part. A relative folder would be read against whatever the current
 // folder is: of such a row only the value goes.
 [[nodiscard]] bool IsAbsoluteFolder(std::string_view folder);
-// An absolute folder below its root, whose emptied folders the removal may
-// also remove. At a root they are left alone: the whole drive lies below it.
+// An absolute folder below its root: one the removal may itself remove once
+// emptied. A root always stays.
 [[nodiscard]] bool IsRemovableFolder(std::string_view folder);
 
 // The folders a package's files lay in, the only ones the installer can have

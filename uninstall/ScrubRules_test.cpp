@@ -146,8 +146,9 @@ TEST(Protection, NoPathHoldingMsvbvmInAnyCaseIsEverRemoved) {
     EXPECT_EQ(Join(deletion), "[C:\\A\\a.exe][C:\\A\\MSVBV.DLL]");
 }
 
-TEST(FolderGuard, OnlyAbsoluteFoldersBelowADriveOrShareRootAreWalked) {
-    struct Case { const char* folder; bool walked; };
+// The removal may take a folder itself only below a root; a root always stays.
+TEST(FolderGuard, OnlyAbsoluteFoldersBelowADriveOrShareRootCanThemselvesBeRemoved) {
+    struct Case { const char* folder; bool removable; };
     const Case cases[] = {
         {"C:\\BRDPK8\\", true},
         {"C:\\BRDPK8", true},
@@ -173,10 +174,11 @@ TEST(FolderGuard, OnlyAbsoluteFoldersBelowADriveOrShareRootAreWalked) {
         {"1:\\x\\", false},
         {"C:/x/", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(IsRemovableFolder(c.folder), c.walked) << "'" << c.folder << "'";
+    for (const Case& c : cases) EXPECT_EQ(IsRemovableFolder(c.folder), c.removable) << "'" << c.folder << "'";
 }
 
-// A package recorded at a root is removed too (files, log, value, START);
+// A package recorded at a root is removed too (files, the folders below the
+// root they lay in, log, value, START);
 // only a relative folder leaves nothing to remove but the value.
 TEST(FolderGuard, EveryAbsoluteFolderRootsIncludedIsRemovableButNoRelativeOne) {
     struct Case { const char* folder; bool absolute; };

@@ -378,9 +378,10 @@ TEST_F(DropsweepTest, SurvivorsStayAndALockedLogStopsTheRunWithItsError) {
     SetFileAttributesA("C:\\KitR\\ro\\ro.txt", FILE_ATTRIBUTE_NORMAL);
 }
 
-// A package installed at a drive root: its files, its log, its value and
-// its Start-menu folder go as anywhere else; nothing else at the root is
-// touched, a user's empty folder beside its files among it.
+// A package installed at a drive root: its files, the folders they lay in,
+// its log, its value and its Start-menu folder go as anywhere else; the root
+// and everything else at it stay, a user's empty folder beside the package's
+// among it.
 TEST_F(DropsweepTest, APackageAtADriveRootIsRemovedLeavingTheRestOfTheRoot) {
     const std::string root = "C:\\";
     ASSERT_TRUE(CreateDirectoryA("C:\\MyEmpty", nullptr));
@@ -398,6 +399,7 @@ TEST_F(DropsweepTest, APackageAtADriveRootIsRemovedLeavingTheRestOfTheRoot) {
     }
     EXPECT_FALSE(Exists("C:\\RootA.exe"));
     EXPECT_FALSE(Exists("C:\\rootsub\\b.txt"));
+    EXPECT_FALSE(Exists("C:\\rootsub")) << "the package's own folder, emptied";
     EXPECT_FALSE(Exists(SysDir() + "ROOTK.DLL"));
     EXPECT_FALSE(Exists("C:\\FileLog.ini"));
     EXPECT_FALSE(Exists(MenuFolder("PKROOT")));
@@ -406,9 +408,10 @@ TEST_F(DropsweepTest, APackageAtADriveRootIsRemovedLeavingTheRestOfTheRoot) {
     EXPECT_TRUE(Exists(WinDir() + "system32"));
 }
 
-// The guards: a root or relative folder is never walked, an edited START is
-// not followed, and nothing behind a link in the Start-menu folder goes; a
-// value that is not a string is reported and the window still opens.
+// The guards: a root row with no log takes nothing, a relative folder is
+// never walked, an edited START is not followed, and nothing behind a link
+// in the Start-menu folder goes; a value that is not a string is reported
+// and the window still opens.
 TEST_F(DropsweepTest, GuardedFoldersAndLinksSurviveAndABadValueIsReported) {
     Install(m_temp, "PKE", "C:\\KitE\\", {{0, "E.exe", "e"}});
     Install(m_temp, "PKK", "C:\\KitK\\", {{0, "K.exe", "k"}});

@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Builds the fuzz targets (package reader, form-text parser, JPEG decoder)
 # with clang's libFuzzer (ASan + UBSan)
 # and runs each for a bounded time. Exits non-zero when a fuzzer finds a crash;
@@ -17,17 +17,22 @@ workers=${3:-1}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
+# CXX_FUZZ and CC_FUZZ are commands and may carry words of their own (a launcher).
 cxx=${CXX_FUZZ:-clang++}
-flags="-std=c++20 -g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined"
-incs="-I$root/classlib -I$root/install -I$root/tools/packer"
-reader="$root/install/Package.cpp $root/install/InstallRules.cpp $root/classlib/rtl/Stream.cpp $root/classlib/rtl/SysUtils.cpp $root/classlib/rtl/IniFile.cpp $root/classlib/rtl/StringList.cpp"
-packer="$root/tools/packer/Packer.cpp $root/tools/packer/Manifest.cpp"
-deps="$reader $packer $root/install/Package.h $root/install/InstallRules.h $root/classlib/rtl/Stream.h $root/classlib/rtl/Exception.h
-      $root/tools/packer/Packer.h $root/tests/fuzz/package_fuzz.cpp $root/tests/fuzz/make_seeds.cpp $0"
+# Flags, sources and dependencies are arrays, expanded quoted, so that a
+# checkout path with spaces stays one word each.
+flags=(-std=c++20 -g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+incs=("-I$root/classlib" "-I$root/install" "-I$root/tools/packer")
+reader=("$root/install/Package.cpp" "$root/install/InstallRules.cpp" "$root/classlib/rtl/Stream.cpp"
+        "$root/classlib/rtl/SysUtils.cpp" "$root/classlib/rtl/IniFile.cpp" "$root/classlib/rtl/StringList.cpp")
+packer=("$root/tools/packer/Packer.cpp" "$root/tools/packer/Manifest.cpp")
+deps=("${reader[@]}" "${packer[@]}" "$root/install/Package.h" "$root/install/InstallRules.h" "$root/classlib/rtl/Stream.h"
+      "$root/classlib/rtl/Exception.h" "$root/tools/packer/Packer.h" "$root/tests/fuzz/package_fuzz.cpp"
+      "$root/tests/fuzz/make_seeds.cpp" "$0")
 
 # stale <binary> <sources...>: true when the binary is missing or a source is newer.
 stale() {
-    bin=$1; shift
+    local bin=$1 f; shift
     [ -x "$bin" ] || return 0
     for f in "$@"; do
         [ "$f" -nt "$bin" ] && return 0
@@ -35,17 +40,13 @@ stale() {
     return 1
 }
 
-# shellcheck disable=SC2086
-if stale "$out/package_fuzz" $deps; then
+if stale "$out/package_fuzz" "${deps[@]}"; then
     echo "building $out/package_fuzz"
-    # shellcheck disable=SC2086
-    $cxx $flags -fsanitize=fuzzer $incs "$root/tests/fuzz/package_fuzz.cpp" $reader -o "$out/package_fuzz"
+    $cxx "${flags[@]}" -fsanitize=fuzzer "${incs[@]}" "$root/tests/fuzz/package_fuzz.cpp" "${reader[@]}" -o "$out/package_fuzz"
 fi
-# shellcheck disable=SC2086
-if stale "$out/make_seeds" $deps; then
+if stale "$out/make_seeds" "${deps[@]}"; then
     echo "building $out/make_seeds"
-    # shellcheck disable=SC2086
-    $cxx $flags $incs "$root/tests/fuzz/make_seeds.cpp" $reader $packer -ljpeg -o "$out/make_seeds"
+    $cxx "${flags[@]}" "${incs[@]}" "$root/tests/fuzz/make_seeds.cpp" "${reader[@]}" "${packer[@]}" -ljpeg -o "$out/make_seeds"
 fi
 
 # fuzz <name> <args...>: runs one target, its output into $out/<name>.log.
@@ -79,13 +80,11 @@ fuzz package_fuzz -max_total_time="$secs" -max_len=16384 -timeout=10 -rss_limit_
     -artifact_prefix="$out/" -print_final_stats=1 "$out/corpus" "$out/seeds" || status=1
 
 # The form-text parser: every program reads its windows through it.
-form_deps="$root/classlib/ui/FormText.cpp $root/classlib/ui/FormText.h $root/tests/fuzz/formtext_fuzz.cpp $root/classlib/rtl/Exception.h
-           $root/classlib/rtl/SysUtils.cpp $root/classlib/rtl/SysUtils.h $0"
-# shellcheck disable=SC2086
-if stale "$out/formtext_fuzz" $form_deps; then
+form_deps=("$root/classlib/ui/FormText.cpp" "$root/classlib/ui/FormText.h" "$root/tests/fuzz/formtext_fuzz.cpp"
+           "$root/classlib/rtl/Exception.h" "$root/classlib/rtl/SysUtils.cpp" "$root/classlib/rtl/SysUtils.h" "$0")
+if stale "$out/formtext_fuzz" "${form_deps[@]}"; then
     echo "building $out/formtext_fuzz"
-    # shellcheck disable=SC2086
-    $cxx $flags -fsanitize=fuzzer -I"$root/classlib" "$root/tests/fuzz/formtext_fuzz.cpp" "$root/classlib/ui/FormText.cpp" \
+    $cxx "${flags[@]}" -fsanitize=fuzzer -I"$root/classlib" "$root/tests/fuzz/formtext_fuzz.cpp" "$root/classlib/ui/FormText.cpp" \
         "$root/classlib/rtl/SysUtils.cpp" -o "$out/formtext_fuzz"
 fi
 mkdir -p "$out/form-corpus" "$out/form-seeds"
@@ -95,19 +94,15 @@ fuzz formtext_fuzz -max_total_time="$secs" -max_len=4096 -timeout=10 -rss_limit_
 
 # The JPEG decoder's C layer, the setup assistant's own, against the host's
 # libjpeg-turbo; seeded with small pictures made like the board picture.
-jpeg_deps="$root/classlib/ui/JpegDecode.c $root/classlib/ui/JpegDecode.h $root/tests/fuzz/jpeg_fuzz.cpp
-           $root/tests/fuzz/jpeg_header.c $root/tests/fuzz/jpeg_header.h $0"
-# shellcheck disable=SC2086
-if stale "$out/jpeg_fuzz" $jpeg_deps; then
+jpeg_deps=("$root/classlib/ui/JpegDecode.c" "$root/classlib/ui/JpegDecode.h" "$root/tests/fuzz/jpeg_fuzz.cpp"
+           "$root/tests/fuzz/jpeg_header.c" "$root/tests/fuzz/jpeg_header.h" "$0")
+if stale "$out/jpeg_fuzz" "${jpeg_deps[@]}"; then
     echo "building $out/jpeg_fuzz"
     cc=${CC_FUZZ:-clang}
-    cflags="-g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined"
-    # shellcheck disable=SC2086
-    ${cc} $cflags -c "$root/classlib/ui/JpegDecode.c" -o "$out/JpegDecode.o"
-    # shellcheck disable=SC2086
-    ${cc} $cflags -c "$root/tests/fuzz/jpeg_header.c" -o "$out/jpeg_header.o"
-    # shellcheck disable=SC2086
-    $cxx $flags -fsanitize=fuzzer -I"$root/classlib" "$root/tests/fuzz/jpeg_fuzz.cpp" "$out/JpegDecode.o" \
+    cflags=(-g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined)
+    $cc "${cflags[@]}" -c "$root/classlib/ui/JpegDecode.c" -o "$out/JpegDecode.o"
+    $cc "${cflags[@]}" -c "$root/tests/fuzz/jpeg_header.c" -o "$out/jpeg_header.o"
+    $cxx "${flags[@]}" -fsanitize=fuzzer -I"$root/classlib" "$root/tests/fuzz/jpeg_fuzz.cpp" "$out/JpegDecode.o" \
         "$out/jpeg_header.o" -ljpeg -o "$out/jpeg_fuzz"
 fi
 rm -rf "$out/jpeg-seeds"

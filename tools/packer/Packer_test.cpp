@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
+#include <stdlib.h>  // mkdtemp
+
+#include <cerrno>
 #include <filesystem>
+#include <random>
+#include <stdexcept>
+#include <system_error>
 
 using namespace packer;
 
@@ -376,11 +380,30 @@ TEST(Manifest, ErrorsNameTheFileAndLine) {
     }
 }
 
+// A new folder under the temporary folder that no other run has, so two runs
+// at once never share one (nor delete each other's files when they tear
+// down): mkdtemp, or where there is none (Windows) the same by hand, a random
+// name taken only by the call that makes its folder.
+std::filesystem::path NewTempFolder() {
+    const std::filesystem::path temp = std::filesystem::temp_directory_path();
+#ifndef _WIN32
+    std::string dir = (temp / "packer_test.XXXXXX").string();
+    if (!mkdtemp(dir.data())) throw std::system_error(errno, std::generic_category(), "mkdtemp " + dir);
+    return dir;
+#else
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path dir = temp / ("packer_test." + std::to_string(random()));
+        if (std::filesystem::create_directory(dir)) return dir;
+    }
+    throw std::runtime_error("no new folder could be made in " + temp.string());
+#endif
+}
+
 class ManifestFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("packer_test_" + std::to_string(std::rand()) + "_" + std::to_string(std::time(nullptr)));
+        m_dir = NewTempFolder();
         std::filesystem::create_directories(m_dir / "bin");
         WriteFileBytes((m_dir / "bin" / "a.exe").string(), B("MZ-a"));
     }
