@@ -1,6 +1,9 @@
-// Win32 tests of the pointer over our windows, run under Wine with the real
-// pointer moved a few pixels a step: windows and their parents told when the
-// pointer enters and leaves them, caption and frame included.
+// Win32 tests of the pointer and the mouse over our controls, run under Wine
+// with the real pointer moved a few pixels a step and real button presses:
+// windows and their parents told when the pointer enters and leaves them,
+// caption and frame included; the timer that looks for the pointer while it
+// is over a window of the program; the double-click rule of windowless
+// controls.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -9,12 +12,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "testsupport/Pump.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
+#include "ui/GraphicControl.h"
 #include "ui/StdCtrls.h"
 
 namespace {
@@ -200,6 +205,109 @@ TEST_F(PointerTest, TheCaptionAndFrameAreTheWindowsAndLeavingAcrossThemIsALeave)
         EXPECT_TRUE(PumpUntil([&] { return !form.seen.empty(); })) << "left across the " << r.across << ", never heard";
         Pump(100);
         EXPECT_EQ(form.seen, std::vector<std::string>{"leave:Framed"});
+    }
+}
+
+// Presses or lets go of mouse buttons where the pointer is, as the mouse does.
+void Buttons(std::initializer_list<DWORD> flags) {
+    std::vector<INPUT> in;
+    for (DWORD f : flags) {
+        INPUT i{};
+        i.type = INPUT_MOUSE;
+        i.mi.dwFlags = f;
+        in.push_back(i);
+    }
+    ASSERT_EQ(SendInput(UINT(in.size()), in.data(), sizeof(INPUT)), UINT(in.size()));
+}
+
+// Walks the pointer onto the middle of a windowless control and waits until
+// its parent has shown that the pointer rests there.
+void RestOn(TWinControl* parent, TControl* c) {
+    WalkPointer(ScreenPoint(parent, c->Left() + c->Width() / 2, c->Top() + c->Height() / 2));
+    ASSERT_TRUE(PumpUntil([&] { return parent->MouseControl() == c; })) << "the pointer never rested on " << c->Name();
+}
+
+TGraphicControl* AddSpot(TWinControl* parent, const char* name, int left, int top, int width, int height) {
+    auto* spot = new TGraphicControl(parent);
+    spot->SetName(name);
+    spot->SetBounds(left, top, width, height);
+    spot->SetParent(parent);
+    return spot;
+}
+
+// Dispatches this thread's messages for about ms milliseconds and counts the
+// ticks of thread timers (WM_TIMER without a window): the pointer's timer is
+// the only one in these tests.
+int ThreadTimerTicks(DWORD ms) {
+    int ticks = 0;
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < ms) {
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (m.message == WM_TIMER && !m.hwnd) ++ticks;
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        }
+        Sleep(5);
+    }
+    return ticks;
+}
+
+TEST_F(PointerTest, ThePointerTimerRunsWhileThePointerIsOverAWindowOfTheProgramAndStopsOffThemAll) {
+    // Two windows side by side: from one to the other the pointer stays over
+    // the program.
+    TRecordingForm first, second;
+    first.SetName("First");
+    second.SetName("Second");
+    first.SetBounds(80, 80, 220, 160);
+    second.SetBounds(300, 80, 220, 160);
+    first.Show();
+    second.Show();
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(first.Handle()) && IsWindowVisible(second.Handle()); }));
+    const POINT outside{5, GetSystemMetrics(SM_CYSCREEN) - 5};
+    SetCursorPos(outside.x, outside.y);
+    Pump(200);
+    EXPECT_EQ(ThreadTimerTicks(300), 0) << "ticking before the pointer came";
+    WalkPointer(ScreenPoint(&first, 110, 60));
+    ASSERT_TRUE(PumpUntil([&] { return !first.seen.empty(); })) << "no enter on the first window";
+    EXPECT_GE(ThreadTimerTicks(400), 4);
+    WalkPointer(ScreenPoint(&second, 110, 60));
+    ASSERT_TRUE(PumpUntil([&] { return !second.seen.empty(); })) << "no enter on the second window";
+    EXPECT_GE(ThreadTimerTicks(400), 4);
+    WalkPointer(outside);
+    ASSERT_TRUE(PumpUntil([&] { return second.seen.back() == "leave:Second"; })) << "the leave went unheard";
+    Pump(100);  // a tick already queued
+    EXPECT_EQ(ThreadTimerTicks(400), 0) << "still ticking with the pointer off every window";
+    EXPECT_EQ(first.seen, (std::vector<std::string>{"enter:First", "leave:First"}));
+}
+
+TEST_F(PointerTest, WithCsDoubleClicksADoubleClickIsOneClickThenDblClickAndWithoutItTwoClicks) {
+    TForm form(nullptr, TForm::CreateNewTag{});
+    form.SetBounds(120, 100, 320, 220);
+    TGraphicControl* spot = AddSpot(&form, "Spot", 60, 50, 120, 80);
+    form.Show();
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(form.Handle()); }));
+    RestOn(&form, spot);
+    struct Case {
+        const char* what;
+        TControlStyle style;
+        int clicks, doubles;
+    };
+    const Case cases[] = {
+        {"with csDoubleClicks", csSetCaption | csDoubleClicks, 1, 1},
+        {"without", csSetCaption, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int clicks = 0, doubles = 0;
+        spot->SetControlStyle(c.style);
+        spot->OnClick = [&](TObject*) { ++clicks; };
+        spot->OnDblClick = [&](TObject*) { ++doubles; };
+        Buttons({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+        EXPECT_TRUE(PumpUntil([&] { return clicks + doubles >= 2; })) << "clicks: " << clicks;
+        Pump(GetDoubleClickTime() + 100);  // anything more would have come; the next press starts afresh
+        EXPECT_EQ(clicks, c.clicks);
+        EXPECT_EQ(doubles, c.doubles);
     }
 }
 
