@@ -18,6 +18,7 @@ TComponent::TComponent(TComponent* owner) {
 }
 
 TComponent::~TComponent() {
+    if (m_alive) *m_alive = false;
     Destroying();
     // Subscribers are removed before they are told, so nobody hears twice.
     while (!m_freeNotifies.empty()) {
@@ -32,6 +33,11 @@ TComponent::~TComponent() {
         FreeObject(c);  // its destructor removes it from m_components
     }
     if (m_owner) m_owner->RemoveComponent(this);
+}
+
+TComponent::TAlive::TAlive(const TComponent& c) {
+    if (!c.m_alive) c.m_alive = std::make_shared<bool>(true);
+    m_alive = c.m_alive;
 }
 
 void TComponent::Destroying() noexcept {
