@@ -3,7 +3,8 @@
 // windows and their parents told when the pointer enters and leaves them,
 // caption and frame included; the timer that looks for the pointer while it
 // is over a window of the program; the double-click rule of windowless
-// controls.
+// controls; handlers that free their own window or control while the mouse
+// is being dispatched.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -220,6 +223,8 @@ void Buttons(std::initializer_list<DWORD> flags) {
     ASSERT_EQ(SendInput(UINT(in.size()), in.data(), sizeof(INPUT)), UINT(in.size()));
 }
 
+void ClickHere() { Buttons({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}); }
+
 // Walks the pointer onto the middle of a windowless control and waits until
 // its parent has shown that the pointer rests there.
 void RestOn(TWinControl* parent, TControl* c) {
@@ -308,6 +313,172 @@ TEST_F(PointerTest, WithCsDoubleClicksADoubleClickIsOneClickThenDblClickAndWitho
         Pump(GetDoubleClickTime() + 100);  // anything more would have come; the next press starts afresh
         EXPECT_EQ(clicks, c.clicks);
         EXPECT_EQ(doubles, c.doubles);
+    }
+}
+
+// Controls whose memory is kept when they are freed, filled with a pattern:
+// a write to a freed one shows when the pattern is checked, and a call
+// through one fails at once instead of landing in whatever took its place.
+// (There is no address sanitizer under Wine.)
+struct TFreedBlock {
+    unsigned char* at;
+    size_t size;
+};
+constexpr unsigned char kFreedFill = 0x5A;
+std::vector<TFreedBlock> g_freed;
+
+template <class Base>
+class TKeptWhenFreed : public Base {
+public:
+    using Base::Base;
+    // Not inlined: the compiler would pair the global new inside with this delete.
+    [[gnu::noinline]] static void* operator new(size_t size) { return ::operator new(size); }
+    static void operator delete(void* p, size_t size) {
+        std::memset(p, kFreedFill, size);
+        g_freed.push_back({static_cast<unsigned char*>(p), size});
+    }
+};
+
+// Whether every control freed so far still holds only the pattern; gives
+// their memory back.
+bool NothingTouchedTheFreed() {
+    bool untouched = true;
+    for (const TFreedBlock& b : g_freed) {
+        untouched = untouched && std::all_of(b.at, b.at + b.size, [](unsigned char x) { return x == kFreedFill; });
+        ::operator delete(b.at);
+    }
+    g_freed.clear();
+    return untouched;
+}
+
+// A borderless popup that frees itself, its controls with it, when the
+// pointer leaves it or one of them, where a careful program would hide it.
+class TFreedOnLeave : public TKeptWhenFreed<TForm> {
+public:
+    TFreedOnLeave() : TKeptWhenFreed<TForm>(nullptr, CreateNewTag{}) {}
+
+protected:
+    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == CM_MOUSELEAVE) {
+            FreeObject(this);
+            return 0;
+        }
+        return TKeptWhenFreed<TForm>::WndProc(msg, wp, lp);
+    }
+};
+
+using TKeptSpot = TKeptWhenFreed<TGraphicControl>;
+
+TEST_F(PointerTest, ALeaveHandlerMayFreeItsPopupAndNothingTouchesItAfterwards) {
+    TForm main(nullptr, TForm::CreateNewTag{});
+    main.SetBounds(100, 100, 520, 340);
+    TGraphicControl* mark = AddSpot(&main, "Mark", 20, 200, 80, 60);
+    main.Show();
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(main.Handle()); }));
+    struct Route {
+        const char* what;
+        bool toSibling;  // else off the popup's edge, onto the window beneath
+    };
+    const Route routes[] = {{"to the control beside it", true}, {"off the popup's edge", false}};
+    for (const Route& r : routes) {
+        SCOPED_TRACE(r.what);
+        WalkPointer(ScreenPoint(&main, 30, 30));
+        // Two controls side by side, the first on the popup's left edge.
+        auto* popup = new TFreedOnLeave;
+        popup->SetBorderStyle(bsNone);
+        popup->SetBounds(250, 200, 240, 100);
+        auto* first = new TKeptSpot(popup);
+        first->SetName("First");
+        first->SetBounds(0, 0, 120, 100);
+        first->SetParent(popup);
+        auto* second = new TKeptSpot(popup);
+        second->SetName("Second");
+        second->SetBounds(120, 0, 120, 100);
+        second->SetParent(popup);
+        popup->Show();
+        ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(popup->Handle()); }));
+        RestOn(popup, first);
+        const TComponent::TAlive alive(*popup);
+        WalkPointer(r.toSibling ? ScreenPoint(popup, 180, 50) : ScreenPoint(popup, -20, 50));
+        EXPECT_TRUE(PumpUntil([&] { return !alive; })) << "the popup was never left";
+        // The program goes on, and the pointer is followed as before.
+        RestOn(&main, mark);
+        EXPECT_TRUE(NothingTouchedTheFreed());
+    }
+}
+
+using TKeptPanel = TKeptWhenFreed<TRecordingPanel>;
+
+TEST_F(PointerTest, AMouseHandlerMayFreeItsControlAndNothingTouchesItAfterwards) {
+    TForm form(nullptr, TForm::CreateNewTag{});
+    form.SetBounds(120, 100, 420, 220);
+    TGraphicControl* beside = AddSpot(&form, "Beside", 240, 50, 120, 80);
+    form.Show();
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(form.Handle()); }));
+    auto freeSender = [](TObject* sender) { FreeObject(sender); };
+    auto freeOnMouse = [](TObject* sender, TMouseButton, unsigned, int, int) { FreeObject(sender); };
+    struct Case {
+        const char* what;
+        std::function<TControl*()> make;  // the control, placed at (40, 50)
+        bool doubleClick;
+    };
+    const Case cases[] = {
+        {"a window's OnClick",
+         [&] {
+             auto* panel = new TKeptPanel(&form);
+             panel->OnClick = freeSender;
+             return panel;
+         },
+         false},
+        {"a windowless control's OnMouseDown, which holds the capture",
+         [&] {
+             auto* spot = new TKeptSpot(&form);
+             spot->OnMouseDown = freeOnMouse;
+             return spot;
+         },
+         false},
+        {"a windowless control's OnMouseUp",
+         [&] {
+             auto* spot = new TKeptSpot(&form);
+             spot->OnMouseUp = freeOnMouse;
+             return spot;
+         },
+         false},
+        {"a windowless control's OnDblClick",
+         [&] {
+             auto* spot = new TKeptSpot(&form);
+             spot->OnDblClick = freeSender;
+             return spot;
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TControl* victim = c.make();
+        victim->SetName("Victim");
+        victim->SetBounds(40, 50, 120, 80);
+        victim->SetParent(&form);
+        const TComponent::TAlive alive(*victim);
+        if (auto* panel = dynamic_cast<TRecordingPanel*>(victim)) {
+            WalkPointer(ScreenPoint(panel, 60, 40));
+            ASSERT_TRUE(PumpUntil([&] { return !panel->seen.empty() && panel->seen.back() == "enter:Victim"; }));
+        } else {
+            RestOn(&form, victim);
+        }
+        if (c.doubleClick)
+            Buttons({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+        else
+            ClickHere();
+        EXPECT_TRUE(PumpUntil([&] { return !alive; })) << "the handler never ran";
+        Pump(GetDoubleClickTime() + 100);
+        // The program goes on: the next click lands on the sibling.
+        int besideClicks = 0;
+        beside->OnClick = [&](TObject*) { ++besideClicks; };
+        RestOn(&form, beside);
+        ClickHere();
+        EXPECT_TRUE(PumpUntil([&] { return besideClicks == 1; }, 2000)) << "the click on the sibling was lost";
+        Pump(GetDoubleClickTime() + 100);
+        EXPECT_TRUE(NothingTouchedTheFreed());
     }
 }
 
