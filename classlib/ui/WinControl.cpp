@@ -304,6 +304,15 @@ LRESULT TWinControl::DefaultHandler(UINT msg, WPARAM wp, LPARAM lp) {
         if (!alive) return 0;  // a leave or enter handler freed it
         break;
     }
+    case WM_CANCELMODE:
+    case WM_CAPTURECHANGED:
+        // The capture is gone (a modal or error box came up, another window
+        // took it): the windowless control that had the press hears no more
+        // of it, and the next press goes where it lands. The default handling
+        // of WM_CANCELMODE lets go of the capture.
+        if (msg == WM_CANCELMODE || HWND(lp) != m_handle)
+            if (TControl* c = std::exchange(m_captureControl, nullptr)) c->m_mouseDown = false;
+        break;
     default:
         break;
     }
@@ -428,8 +437,9 @@ bool TWinControl::RouteMouse(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        m_captureControl = target;
+        // The capture first: taking it may tell a window that held it.
         SetCapture(m_handle);
+        m_captureControl = target;
         if (msg == WM_LBUTTONDOWN) target->MouseDown(mbLeft, shift, x, y);
         else target->DoubleClickPress(shift, x, y);
         break;

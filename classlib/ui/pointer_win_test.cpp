@@ -3,8 +3,8 @@
 // windows and their parents told when the pointer enters and leaves them,
 // caption and frame included; the timer that looks for the pointer while it
 // is over a window of the program; the double-click rule of windowless
-// controls; handlers that free their own window or control while the mouse
-// is being dispatched.
+// controls; a mouse capture lost to a box or another window; handlers that
+// free their own window or control while the mouse is being dispatched.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -313,6 +313,78 @@ TEST_F(PointerTest, WithCsDoubleClicksADoubleClickIsOneClickThenDblClickAndWitho
         Pump(GetDoubleClickTime() + 100);  // anything more would have come; the next press starts afresh
         EXPECT_EQ(clicks, c.clicks);
         EXPECT_EQ(doubles, c.doubles);
+    }
+}
+
+// This thread's message box, answered as a person would: the button pressed
+// before it came up is let go while it is up, then OK is pressed.
+bool g_buttonLetGo = false;
+
+BOOL CALLBACK FindBox(HWND h, LPARAM found) {
+    char cls[16] = {};
+    GetClassNameA(h, cls, sizeof cls);
+    if (lstrcmpA(cls, "#32770") != 0 || !IsWindowVisible(h)) return TRUE;
+    *reinterpret_cast<HWND*>(found) = h;
+    return FALSE;
+}
+
+void CALLBACK AnswerBox(HWND, UINT, UINT_PTR, DWORD) {
+    HWND box = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindBox, LPARAM(&box));
+    if (!box) return;
+    if (!g_buttonLetGo) {
+        g_buttonLetGo = true;
+        Buttons({MOUSEEVENTF_LEFTUP});
+    } else {
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+    }
+}
+
+TEST_F(PointerTest, AMouseCaptureLostWhileTheButtonIsDownIsForgottenAndTheNextClickGoesWhereItLands) {
+    Application->OnShowException = nullptr;  // the real error box, as the user meets it
+    TForm form(nullptr, TForm::CreateNewTag{});
+    form.SetBounds(120, 100, 380, 220);
+    TGraphicControl* pressed = AddSpot(&form, "Pressed", 30, 50, 100, 80);
+    TGraphicControl* beside = AddSpot(&form, "Beside", 210, 50, 100, 80);
+    // A window that takes the capture for a press, as one that drags
+    // something would, and lets go of it at the release.
+    TForm other(nullptr, TForm::CreateNewTag{});
+    other.SetBounds(560, 100, 160, 120);
+    other.OnMouseUp = [](TObject*, TMouseButton, unsigned, int, int) { ReleaseCapture(); };
+    other.Show();
+    form.Show();
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == form.Handle(); }));
+    struct Case {
+        const char* what;
+        std::function<void()> onMouseDown;
+    };
+    const Case cases[] = {
+        {"shows a box", [] { Application->MessageBox("Shown while the button is down", "Box", MB_OK); }},
+        {"throws", [] { throw Exception("Thrown while the button is down"); }},
+        {"lets another window take the capture", [&] { SetCapture(other.Handle()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int downs = 0, besideClicks = 0;
+        pressed->OnMouseDown = [&](TObject*, TMouseButton, unsigned, int, int) {
+            if (++downs == 1) c.onMouseDown();
+        };
+        beside->OnClick = [&](TObject*) { ++besideClicks; };
+        RestOn(&form, pressed);
+        g_buttonLetGo = false;
+        const UINT_PTR answer = SetTimer(nullptr, 0, 50, AnswerBox);
+        Buttons({MOUSEEVENTF_LEFTDOWN});
+        EXPECT_TRUE(PumpUntil([&] { return downs == 1; }));
+        if (!g_buttonLetGo) Buttons({MOUSEEVENTF_LEFTUP});
+        Pump(200);
+        KillTimer(nullptr, answer);
+        ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == form.Handle(); }));
+        RestOn(&form, beside);
+        ClickHere();
+        EXPECT_TRUE(PumpUntil([&] { return besideClicks == 1; }, 2000)) << "the click on the sibling was lost";
+        Pump(GetDoubleClickTime() + 100);
+        EXPECT_EQ(downs, 1) << "the press on the sibling went to the control that had the capture";
+        EXPECT_EQ(GetCapture(), nullptr);
     }
 }
 
