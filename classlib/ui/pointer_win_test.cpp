@@ -29,10 +29,11 @@ namespace {
 
 class PointerTest : public ApplicationTest {};
 
-// A panel that records the pointer notifications it sees, its children's too.
-class TRecordingPanel : public TPanel {
+// A window that records the pointer notifications it sees, its children's too.
+template <class Base>
+class TRecording : public Base {
 public:
-    using TPanel::TPanel;
+    using Base::Base;
     std::vector<std::string> seen;
 protected:
     LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override {
@@ -40,22 +41,15 @@ protected:
             auto* c = reinterpret_cast<TControl*>(lp);
             seen.push_back(std::string(msg == CM_MOUSEENTER ? "enter:" : "leave:") + (c ? c->Name() : "?"));
         }
-        return TPanel::WndProc(msg, wp, lp);
+        return Base::WndProc(msg, wp, lp);
     }
 };
 
-class TRecordingForm : public TForm {
+using TRecordingPanel = TRecording<TPanel>;
+
+class TRecordingForm : public TRecording<TForm> {
 public:
-    TRecordingForm() : TForm(nullptr, CreateNewTag{}) {}
-    std::vector<std::string> seen;
-protected:
-    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override {
-        if (msg == CM_MOUSEENTER || msg == CM_MOUSELEAVE) {
-            auto* c = reinterpret_cast<TControl*>(lp);
-            seen.push_back(std::string(msg == CM_MOUSEENTER ? "enter:" : "leave:") + (c ? c->Name() : "?"));
-        }
-        return TForm::WndProc(msg, wp, lp);
-    }
+    TRecordingForm() : TRecording<TForm>(nullptr, CreateNewTag{}) {}
 };
 
 std::vector<std::string> Sorted(std::vector<std::string> v) {
@@ -232,6 +226,13 @@ void RestOn(TWinControl* parent, TControl* c) {
     ASSERT_TRUE(PumpUntil([&] { return parent->MouseControl() == c; })) << "the pointer never rested on " << c->Name();
 }
 
+// Shows a form with the given screen bounds and waits until it is on the screen.
+void ShowAt(TForm& form, int left, int top, int width, int height) {
+    form.SetBounds(left, top, width, height);
+    form.Show();
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(form.Handle()); }));
+}
+
 TGraphicControl* AddSpot(TWinControl* parent, const char* name, int left, int top, int width, int height) {
     auto* spot = new TGraphicControl(parent);
     spot->SetName(name);
@@ -261,13 +262,13 @@ int ThreadTimerTicks(DWORD ms) {
 TEST_F(PointerTest, ThePointerTimerRunsWhileThePointerIsOverAWindowOfTheProgramAndStopsOffThemAll) {
     // Two windows side by side: from one to the other the pointer stays over
     // the program.
-    TRecordingForm first, second;
-    first.SetName("First");
-    second.SetName("Second");
-    first.SetBounds(80, 80, 220, 160);
-    second.SetBounds(300, 80, 220, 160);
-    first.Show();
-    second.Show();
+    TRecordingForm pair[2];
+    TRecordingForm &first = pair[0], &second = pair[1];
+    for (int i = 0; i < 2; ++i) {
+        pair[i].SetName(i ? "Second" : "First");
+        pair[i].SetBounds(80 + 220 * i, 80, 220, 160);
+        pair[i].Show();
+    }
     ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(first.Handle()) && IsWindowVisible(second.Handle()); }));
     const POINT outside{5, GetSystemMetrics(SM_CYSCREEN) - 5};
     SetCursorPos(outside.x, outside.y);
@@ -288,10 +289,8 @@ TEST_F(PointerTest, ThePointerTimerRunsWhileThePointerIsOverAWindowOfTheProgramA
 
 TEST_F(PointerTest, WithCsDoubleClicksADoubleClickIsOneClickThenDblClickAndWithoutItTwoClicks) {
     TForm form(nullptr, TForm::CreateNewTag{});
-    form.SetBounds(120, 100, 320, 220);
+    ShowAt(form, 120, 100, 320, 220);
     TGraphicControl* spot = AddSpot(&form, "Spot", 60, 50, 120, 80);
-    form.Show();
-    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(form.Handle()); }));
     RestOn(&form, spot);
     struct Case {
         const char* what;
@@ -411,6 +410,9 @@ public:
     }
 };
 
+using TKeptSpot = TKeptWhenFreed<TGraphicControl>;
+using TKeptPanel = TKeptWhenFreed<TRecordingPanel>;
+
 // Whether every control freed so far still holds only the pattern; gives
 // their memory back.
 bool NothingTouchedTheFreed() {
@@ -439,14 +441,10 @@ protected:
     }
 };
 
-using TKeptSpot = TKeptWhenFreed<TGraphicControl>;
-
 TEST_F(PointerTest, ALeaveHandlerMayFreeItsPopupAndNothingTouchesItAfterwards) {
     TForm main(nullptr, TForm::CreateNewTag{});
-    main.SetBounds(100, 100, 520, 340);
+    ShowAt(main, 100, 100, 520, 340);
     TGraphicControl* mark = AddSpot(&main, "Mark", 20, 200, 80, 60);
-    main.Show();
-    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(main.Handle()); }));
     struct Route {
         const char* what;
         bool toSibling;  // else off the popup's edge, onto the window beneath
@@ -479,54 +477,31 @@ TEST_F(PointerTest, ALeaveHandlerMayFreeItsPopupAndNothingTouchesItAfterwards) {
     }
 }
 
-using TKeptPanel = TKeptWhenFreed<TRecordingPanel>;
-
 TEST_F(PointerTest, AMouseHandlerMayFreeItsControlAndNothingTouchesItAfterwards) {
     TForm form(nullptr, TForm::CreateNewTag{});
-    form.SetBounds(120, 100, 420, 220);
+    ShowAt(form, 120, 100, 420, 220);
     TGraphicControl* beside = AddSpot(&form, "Beside", 240, 50, 120, 80);
-    form.Show();
-    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(form.Handle()); }));
-    auto freeSender = [](TObject* sender) { FreeObject(sender); };
-    auto freeOnMouse = [](TObject* sender, TMouseButton, unsigned, int, int) { FreeObject(sender); };
+    // Each case arms one handler of a fresh control to free the control.
     struct Case {
         const char* what;
-        std::function<TControl*()> make;  // the control, placed at (40, 50)
+        bool windowed;  // a panel, else a windowless control
+        void (*arm)(TControl* c);
         bool doubleClick;
     };
     const Case cases[] = {
-        {"a window's OnClick",
-         [&] {
-             auto* panel = new TKeptPanel(&form);
-             panel->OnClick = freeSender;
-             return panel;
-         },
+        {"a window's OnClick", true, [](TControl* c) { c->OnClick = FreeObject; }, false},
+        {"a windowless control's OnMouseDown, which holds the capture", false,
+         [](TControl* c) { c->OnMouseDown = [](TObject* s, TMouseButton, unsigned, int, int) { FreeObject(s); }; },
          false},
-        {"a windowless control's OnMouseDown, which holds the capture",
-         [&] {
-             auto* spot = new TKeptSpot(&form);
-             spot->OnMouseDown = freeOnMouse;
-             return spot;
-         },
+        {"a windowless control's OnMouseUp", false,
+         [](TControl* c) { c->OnMouseUp = [](TObject* s, TMouseButton, unsigned, int, int) { FreeObject(s); }; },
          false},
-        {"a windowless control's OnMouseUp",
-         [&] {
-             auto* spot = new TKeptSpot(&form);
-             spot->OnMouseUp = freeOnMouse;
-             return spot;
-         },
-         false},
-        {"a windowless control's OnDblClick",
-         [&] {
-             auto* spot = new TKeptSpot(&form);
-             spot->OnDblClick = freeSender;
-             return spot;
-         },
-         true},
+        {"a windowless control's OnDblClick", false, [](TControl* c) { c->OnDblClick = FreeObject; }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TControl* victim = c.make();
+        TControl* victim = c.windowed ? static_cast<TControl*>(new TKeptPanel(&form)) : new TKeptSpot(&form);
+        c.arm(victim);
         victim->SetName("Victim");
         victim->SetBounds(40, 50, 120, 80);
         victim->SetParent(&form);
