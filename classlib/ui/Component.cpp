@@ -23,6 +23,7 @@ TComponent::TComponent(TComponent* owner) {
 }
 
 TComponent::~TComponent() {
+    if (m_alive) *m_alive = false;
     Destroying();
     // Subscribers are removed before they are told, so nobody hears twice.
     while (!m_freeNotifies.empty()) {
@@ -52,6 +53,11 @@ void TComponent::operator delete(TComponent* c, std::destroying_delete_t) noexce
     void* whole = dynamic_cast<void*>(c);  // the storage new gave, whatever class c is seen as
     c->~TComponent();
     ::operator delete(whole);
+}
+
+TComponent::TAlive::TAlive(const TComponent& c) {
+    if (!c.m_alive) c.m_alive = std::make_shared<bool>(true);
+    m_alive = c.m_alive;
 }
 
 void TComponent::Destroying() noexcept {

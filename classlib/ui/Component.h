@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -69,6 +70,18 @@ public:
     // never deleted, and goes unreported.
     void operator delete(TComponent* c, std::destroying_delete_t) noexcept;
 
+    // Whether this component still exists, asked after a call out to a
+    // handler that may have freed it (a handler may end its own control).
+    // Taken before the call; the answer outlives the component.
+    class TAlive {
+    public:
+        explicit TAlive(const TComponent& c);
+        explicit operator bool() const noexcept { return *m_alive; }
+
+    private:
+        std::shared_ptr<const bool> m_alive;
+    };
+
     // Runs once the whole form it belongs to has been read and references
     // resolved; clears csLoading.
     virtual void Loaded();
@@ -100,6 +113,9 @@ private:
     uint32_t m_state = 0;
     int m_tag = 0;
     bool m_beforeDestructionRan = false;
+    // What TAlive reads; made when first asked for, false from the start of
+    // the destructor.
+    mutable std::shared_ptr<bool> m_alive;
 };
 
 bool IsValidIdent(std::string_view s) noexcept;

@@ -211,9 +211,11 @@ void TControl::MouseDown(TMouseButton button, unsigned shift, int x, int y) {
 void TControl::MouseUp(TMouseButton button, unsigned shift, int x, int y) {
     bool wasDown = m_mouseDown && button == mbLeft;
     m_mouseDown = false;
+    const TAlive alive(*this);
     CallEvent(OnMouseUp, this, button, shift, x, y);
-    // A click is a press and release inside the control.
-    if (wasDown && x >= 0 && y >= 0 && x < m_width && y < m_height) Click();
+    // A click is a press and release inside the control, if the handler
+    // left the control in being.
+    if (alive && wasDown && x >= 0 && y >= 0 && x < m_width && y < m_height) Click();
 }
 
 void TControl::MouseMove(unsigned shift, int x, int y) {
@@ -226,10 +228,13 @@ void TControl::DoubleClickPress(unsigned shift, int x, int y) {
         return;
     }
     // The first press and release were the click; this press is the
-    // double-click, and its release clicks nothing.
+    // double-click, and its release clicks nothing. Either handler may free
+    // the control.
+    const TAlive alive(*this);
     DblClick();
+    if (!alive) return;
     MouseDown(mbLeft, shift, x, y);
-    m_mouseDown = false;
+    if (alive) m_mouseDown = false;
 }
 
 LRESULT TControl::WndProc(UINT msg, WPARAM wp, LPARAM lp) {

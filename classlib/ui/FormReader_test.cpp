@@ -234,6 +234,18 @@ TEST_F(ComponentTest, FreeNotificationClearsAPointerWhicheverSideGoesFirst) {
     delete target;
 }
 
+TEST_F(ComponentTest, AnAliveTokenTurnsFalseWhenItsComponentIsFreedByWhoeverFreesIt) {
+    auto* owner = new TFake(nullptr);
+    auto* owned = new TFake(owner);
+    const TComponent::TAlive ownerAlive(*owner), ownedAlive(*owned), again(*owned);
+    EXPECT_TRUE(ownerAlive);
+    EXPECT_TRUE(ownedAlive);
+    delete owner;  // takes what it owns with it
+    EXPECT_FALSE(ownerAlive);
+    EXPECT_FALSE(ownedAlive);
+    EXPECT_FALSE(again);
+}
+
 TEST_F(ComponentTest, RemoveFreeNotificationUndoesTheLinkFromEitherSide) {
     for (bool watcherRemoves : {true, false}) {
         auto* watcher = new TFake(nullptr);

@@ -4,6 +4,8 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "rtl/Handles.h"
@@ -292,12 +294,24 @@ LRESULT TWinControl::DefaultHandler(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
     case WM_MOUSEMOVE:
-        RouteMouse(msg, wp, lp);
+        if (!RouteMouse(msg, wp, lp)) return 0;  // a handler freed this control
         break;
-    case WM_NCMOUSEMOVE:
+    case WM_NCMOUSEMOVE: {
         // Over the caption or the frame the pointer is still over this
         // window; it may have come from another one.
+        const TAlive alive(*this);
         CheckPointer();
+        if (!alive) return 0;  // a leave or enter handler freed it
+        break;
+    }
+    case WM_CANCELMODE:
+    case WM_CAPTURECHANGED:
+        // The capture is gone (a modal or error box came up, another window
+        // took it): the windowless control that had the press hears no more
+        // of it, and the next press goes where it lands. The default handling
+        // of WM_CANCELMODE lets go of the capture.
+        if (msg == WM_CANCELMODE || HWND(lp) != m_handle)
+            if (TControl* c = std::exchange(m_captureControl, nullptr)) c->m_mouseDown = false;
         break;
     default:
         break;
@@ -307,9 +321,16 @@ LRESULT TWinControl::DefaultHandler(UINT msg, WPARAM wp, LPARAM lp) {
 
 void TWinControl::UpdateMouseControl(TControl* c) {
     if (c == m_mouseControl) return;
-    if (m_mouseControl) m_mouseControl->Perform(CM_MOUSELEAVE, 0, LPARAM(m_mouseControl));
+    // The leave handler may free or hide this window, the control it leaves
+    // or the one chosen to be entered: that one is entered only if it is
+    // still a child here that takes the mouse (the next check of the pointer
+    // finds whatever lies there now).
+    const TAlive alive(*this);
+    const std::optional<TAlive> next = c ? std::optional<TAlive>(*c) : std::nullopt;
+    if (TControl* left = std::exchange(m_mouseControl, nullptr)) left->Perform(CM_MOUSELEAVE, 0, LPARAM(left));
+    if (!alive || !c || !*next || c->Parent() != this || !c->Visible() || !c->Enabled()) return;
     m_mouseControl = c;
-    if (c) c->Perform(CM_MOUSEENTER, 0, LPARAM(c));
+    c->Perform(CM_MOUSEENTER, 0, LPARAM(c));
 }
 
 TWinControl* TWinControl::WindowAt(POINT screen) {
@@ -339,8 +360,9 @@ void TWinControl::PointerEntered() {
 }
 
 void TWinControl::PointerLeft() {
+    const TAlive alive(*this);
     UpdateMouseControl(nullptr);
-    if (!m_mouseInside) return;
+    if (!alive || !m_mouseInside) return;  // its child's leave handler may free it
     ForgetPointer();
     Perform(CM_MOUSELEAVE, 0, LPARAM(this));
 }
@@ -375,8 +397,9 @@ void TWinControl::CheckPointer() {
     if (!known) return;
     TWinControl* under = WindowAt(p);
     if (!under) return;
+    const TAlive alive(*under);
     under->PointerEntered();
-    if (std::find(t_entered.begin(), t_entered.end(), under) == t_entered.end()) return;  // gone meanwhile
+    if (!alive || !under->m_mouseInside) return;  // freed or left meanwhile
     // The windowless child there; none over the caption or the frame.
     TControl* child = nullptr;
     RECT client;
@@ -385,8 +408,11 @@ void TWinControl::CheckPointer() {
     under->UpdateMouseControl(child);
 }
 
-void TWinControl::RouteMouse(UINT msg, WPARAM wp, LPARAM lp) {
+bool TWinControl::RouteMouse(UINT msg, WPARAM wp, LPARAM lp) {
     POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    // Every handler called below may free this control; nothing of it is
+    // touched after one has run unless it still exists.
+    const TAlive alive(*this);
     if (msg == WM_MOUSEMOVE) {
         // The pointer itself says which window and which windowless child it
         // is over: under Wine a move can reach a window just shown or hidden
@@ -395,22 +421,25 @@ void TWinControl::RouteMouse(UINT msg, WPARAM wp, LPARAM lp) {
         // when the mouse is captured and the move lies outside); the next
         // check tells it that it was left.
         CheckPointer();
+        if (!alive) return false;
         RECT client;
         if (!m_mouseInside && GetClientRect(m_handle, &client) && PtInRect(&client, p)) PointerEntered();
+        if (!alive) return false;
     }
     TControl* target = m_captureControl ? m_captureControl : ControlAtPos(p);
     unsigned shift = unsigned(wp);
     if (!target) {
         // Over none of its windowless children: the window's own, as any control hears them.
         if (m_defWndProc == DefWindowProcA) TControl::WndProc(msg, wp, lp);
-        return;
+        return bool(alive);
     }
     int x = p.x - target->Left(), y = p.y - target->Top();
     switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        m_captureControl = target;
+        // The capture first: taking it may tell a window that held it.
         SetCapture(m_handle);
+        m_captureControl = target;
         if (msg == WM_LBUTTONDOWN) target->MouseDown(mbLeft, shift, x, y);
         else target->DoubleClickPress(shift, x, y);
         break;
@@ -424,6 +453,7 @@ void TWinControl::RouteMouse(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MOUSEMOVE: target->MouseMove(shift, x, y); break;
     default: break;
     }
+    return bool(alive);
 }
 
 TControl* TWinControl::ControlAtPos(POINT p, bool includeDisabled) const {

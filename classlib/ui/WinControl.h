@@ -163,7 +163,9 @@ protected:
 private:
     static LRESULT CALLBACK Thunk(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept;
     static void RegisterWindowClass(const TCreateParams& params);
-    void RouteMouse(UINT msg, WPARAM wp, LPARAM lp);
+    // Routes a mouse message to the windowless child under it (or holding
+    // the capture); false when a handler freed this control.
+    bool RouteMouse(UINT msg, WPARAM wp, LPARAM lp);
     void UpdateMouseControl(TControl* c);
     // The window of this thread under the screen point (the nearest of ours
     // above a predefined control's own child); none over another program's

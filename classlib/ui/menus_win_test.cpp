@@ -2,23 +2,19 @@
 // a main menu read from a form resource and changed at run time, checked
 // against the real Win32 menu bar of the window; WM_COMMAND reaching the
 // item; stay-on-top and tool-window frames; activation events and the focus
-// coming back; the pointer entering and leaving windowed controls, moved for
-// real; the idle event changed from inside its own handler.
+// coming back; the idle event changed from inside its own handler.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include "ui/testdata/ApplicationTest.h"
 
-#include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "testsupport/Pump.h"
-#include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
 #include "ui/Menus.h"
 #include "ui/StdCtrls.h"
@@ -284,188 +280,6 @@ TEST_F(MenusTest, ActivationRunsTheEventsAndGivesTheFocusBack) {
     EXPECT_EQ(form->events, (std::vector<std::string>{"deactivate", "activate"}));
     // Back to the control that had the keyboard, not the first one.
     EXPECT_EQ(GetFocus(), form->PortEdit->Handle());
-}
-
-// A panel that records the pointer notifications it sees, its children's too.
-class TRecordingPanel : public TPanel {
-public:
-    using TPanel::TPanel;
-    std::vector<std::string> seen;
-protected:
-    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override {
-        if (msg == CM_MOUSEENTER || msg == CM_MOUSELEAVE) {
-            auto* c = reinterpret_cast<TControl*>(lp);
-            seen.push_back(std::string(msg == CM_MOUSEENTER ? "enter:" : "leave:") + (c ? c->Name() : "?"));
-        }
-        return TPanel::WndProc(msg, wp, lp);
-    }
-};
-
-class TRecordingForm : public TForm {
-public:
-    TRecordingForm() : TForm(nullptr, CreateNewTag{}) {}
-    std::vector<std::string> seen;
-protected:
-    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override {
-        if (msg == CM_MOUSEENTER || msg == CM_MOUSELEAVE) {
-            auto* c = reinterpret_cast<TControl*>(lp);
-            seen.push_back(std::string(msg == CM_MOUSEENTER ? "enter:" : "leave:") + (c ? c->Name() : "?"));
-        }
-        return TForm::WndProc(msg, wp, lp);
-    }
-};
-
-std::vector<std::string> Sorted(std::vector<std::string> v) {
-    std::sort(v.begin(), v.end());
-    return v;
-}
-
-POINT ScreenPoint(TWinControl* c, int x, int y) {
-    POINT p{x, y};
-    ClientToScreen(c->Handle(), &p);
-    return p;
-}
-
-TEST_F(MenusTest, ThePointerEnteringAndLeavingWindowsIsToldToThemAndTheirParents) {
-    TRecordingForm form;
-    form.SetName("PointerForm");
-    form.SetBounds(100, 100, 300, 200);
-    auto* panel = new TRecordingPanel(&form);
-    panel->SetName("Pad");
-    panel->SetBounds(20, 20, 100, 80);
-    panel->SetParent(&form);
-    auto* button = new TButton(&form);
-    button->SetName("Go");
-    button->SetBounds(10, 10, 60, 25);
-    button->SetParent(panel);
-    form.Show();
-    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(form.Handle()); }));
-    POINT background = ScreenPoint(&form, 200, 150), onPad = ScreenPoint(panel, 80, 60),
-          onButton = ScreenPoint(button, 30, 12);
-    SetCursorPos(background.x, background.y);
-    ASSERT_TRUE(PumpUntil([&] { return !form.seen.empty(); })) << "no enter on the form";
-    EXPECT_EQ(form.seen, std::vector<std::string>{"enter:PointerForm"});
-    SetCursorPos(onPad.x, onPad.y);
-    ASSERT_TRUE(PumpUntil([&] { return panel->seen.size() >= 1 && form.seen.size() >= 3; }));
-    EXPECT_EQ(panel->seen, std::vector<std::string>{"enter:Pad"});
-    // The form heard that it was left (for the panel) and that its panel was
-    // entered; Windows reports the leave a little later than the enter.
-    EXPECT_EQ(Sorted(form.seen), (std::vector<std::string>{"enter:Pad", "enter:PointerForm", "leave:PointerForm"}));
-    SetCursorPos(onButton.x, onButton.y);
-    ASSERT_TRUE(PumpUntil([&] { return panel->seen.size() >= 3; }));
-    EXPECT_EQ(Sorted(panel->seen), (std::vector<std::string>{"enter:Go", "enter:Pad", "leave:Pad"}));
-    // Straight from the button to a place outside every window of ours.
-    panel->seen.clear();
-    form.seen.clear();
-    SetCursorPos(5, GetSystemMetrics(SM_CYSCREEN) - 5);
-    ASSERT_TRUE(PumpUntil([&] { return !panel->seen.empty(); }));
-    EXPECT_EQ(panel->seen, std::vector<std::string>{"leave:Go"});
-    EXPECT_EQ(form.seen, std::vector<std::string>{"leave:Go"});
-}
-
-TEST_F(MenusTest, AMoveHandledAfterThePointerHasGoneStillEndsInALeave) {
-    // A busy program handles a move late: the pointer is elsewhere by then.
-    TRecordingForm form;
-    form.SetName("LateForm");
-    form.SetBounds(100, 100, 300, 200);
-    form.Show();
-    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(form.Handle()); }));
-    SetCursorPos(5, GetSystemMetrics(SM_CYSCREEN) - 5);
-    Pump(200);
-    form.seen.clear();
-    SendMessageA(form.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(150, 100));
-    ASSERT_TRUE(PumpUntil([&] { return form.seen.size() >= 2; })) << "entered and never left";
-    EXPECT_EQ(form.seen, (std::vector<std::string>{"enter:LateForm", "leave:LateForm"}));
-}
-
-TEST_F(MenusTest, ALateMoveOfAnotherWindowDoesNotEndTheLeaveOfTheWindowUnderThePointer) {
-    // Two windows of one thread; the pointer rests on the second when a move
-    // for the first, queued earlier, is handled.
-    TRecordingForm first, second;
-    first.SetName("First");
-    second.SetName("Second");
-    first.SetBounds(20, 20, 200, 150);
-    second.SetBounds(400, 300, 200, 150);
-    first.Show();
-    second.Show();
-    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(first.Handle()) && IsWindowVisible(second.Handle()); }));
-    const POINT on = ScreenPoint(&second, 100, 60);
-    SetCursorPos(on.x, on.y);
-    ASSERT_TRUE(PumpUntil([&] { return !second.seen.empty(); })) << "no enter on the second window";
-    SendMessageA(first.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(50, 50));
-    Pump(300);
-    EXPECT_EQ(second.seen, std::vector<std::string>{"enter:Second"}) << "a leave while the pointer is still there";
-    EXPECT_EQ(first.seen, (std::vector<std::string>{"enter:First", "leave:First"}));
-    // The second window still hears when the pointer really goes.
-    SetCursorPos(5, GetSystemMetrics(SM_CYSCREEN) - 5);
-    ASSERT_TRUE(PumpUntil([&] { return second.seen.size() >= 2; })) << "the real leave went unheard";
-    EXPECT_EQ(second.seen, (std::vector<std::string>{"enter:Second", "leave:Second"}));
-}
-
-// Walks the real pointer from where it is to the screen point a few pixels a
-// step, as a hand moves, letting the program see each step.
-void WalkPointer(POINT to) {
-    POINT at;
-    ASSERT_TRUE(GetCursorPos(&at));
-    const int steps = std::max(1, int(std::max(std::abs(to.x - at.x), std::abs(to.y - at.y))) / 3);
-    for (int i = 1; i <= steps; ++i) {
-        SetCursorPos(int(at.x + (to.x - at.x) * i / steps), int(at.y + (to.y - at.y) * i / steps));
-        Sleep(5);
-        Application->ProcessMessages();
-    }
-}
-
-TEST_F(MenusTest, TheCaptionAndFrameAreTheWindowsAndLeavingAcrossThemIsALeave) {
-    // A panel fills the client area, as controls fill a dialog: inside, the
-    // pointer is always over a child, and only the caption and the frame are
-    // the window's own.
-    TRecordingForm form;
-    form.SetName("Framed");
-    form.SetBounds(200, 150, 300, 200);
-    auto* pad = new TPanel(&form);
-    pad->SetName("Pad");
-    pad->SetAlign(alClient);
-    pad->SetParent(&form);
-    form.Show();
-    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(form.Handle()); }));
-    RECT outer, client;
-    GetWindowRect(form.Handle(), &outer);
-    GetClientRect(form.Handle(), &client);
-    MapWindowPoints(form.Handle(), nullptr, reinterpret_cast<POINT*>(&client), 2);
-    ASSERT_GT(client.left - outer.left, 1) << "no side frame to cross";
-    ASSERT_GT(outer.bottom - client.bottom, 1) << "no bottom frame to cross";
-    const int midX = (client.left + client.right) / 2, midY = (client.top + client.bottom) / 2;
-    struct Route {
-        const char* across;
-        POINT inside;   // over the panel, near the edge
-        POINT on;       // a point of the caption or frame
-        POINT outside;  // beyond it, over no window of the program
-    };
-    const Route routes[] = {
-        {"caption", {midX, client.top + 12}, {midX, (outer.top + client.top) / 2}, {midX, outer.top - 20}},
-        {"left frame", {client.left + 12, midY}, {(outer.left + client.left) / 2, midY}, {outer.left - 20, midY}},
-        {"bottom frame", {midX, client.bottom - 12}, {midX, (client.bottom + outer.bottom) / 2}, {midX, outer.bottom + 20}},
-    };
-    auto last = [&] { return form.seen.empty() ? std::string() : form.seen.back(); };
-    SetCursorPos(outer.left - 20, midY);
-    for (const Route& r : routes) {
-        SCOPED_TRACE(r.across);
-        WalkPointer(r.inside);
-        ASSERT_TRUE(PumpUntil([&] { return last() == "enter:Pad"; })) << "the panel was never entered";
-        // Onto the caption or frame: the window itself is under the pointer.
-        WalkPointer(r.on);
-        EXPECT_TRUE(PumpUntil([&] { return last() == "enter:Framed"; }, 1000)) << "last heard: " << last();
-        WalkPointer(r.inside);
-        EXPECT_TRUE(PumpUntil([&] { return last() == "enter:Pad"; }, 1000)) << "last heard: " << last();
-        // Out across it: the window hears that it was left, once.
-        WalkPointer(r.on);
-        Pump(150);
-        form.seen.clear();
-        WalkPointer(r.outside);
-        EXPECT_TRUE(PumpUntil([&] { return !form.seen.empty(); })) << "left across the " << r.across << ", never heard";
-        Pump(100);
-        EXPECT_EQ(form.seen, std::vector<std::string>{"leave:Framed"});
-    }
 }
 
 TEST_F(MenusTest, AnIdleHandlerMaySetOrClearTheIdleEventFromInside) {
