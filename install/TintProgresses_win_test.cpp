@@ -50,13 +50,13 @@ std::string Hex(COLORREF c) {
 }
 
 struct Drawn {
-    std::unique_ptr<TTintProgress> bar;
+    TOwnedObject<TTintProgress> bar;
     std::unique_ptr<Bitmap> bmp;
 };
 
 Drawn Draw(int w, int h, int border, int32_t max, int32_t position) {
     Drawn d;
-    d.bar = std::make_unique<TTintProgress>(nullptr);
+    d.bar.reset(new TTintProgress(nullptr));
     d.bar->SetBounds(0, 0, w, h);
     d.bar->SetBorderWidth(border);
     d.bar->SetColor(clBlack);
