@@ -50,13 +50,13 @@ std::string Hex(COLORREF c) {
 }
 
 struct Drawn {
-    std::unique_ptr<TTintProgress> bar;
+    TOwnedObject<TTintProgress> bar;
     std::unique_ptr<Bitmap> bmp;
 };
 
 Drawn Draw(int w, int h, int border, int32_t max, int32_t position) {
     Drawn d;
-    d.bar = std::make_unique<TTintProgress>(nullptr);
+    d.bar.reset(new TTintProgress(nullptr));
     d.bar->SetBounds(0, 0, w, h);
     d.bar->SetBorderWidth(border);
     d.bar->SetColor(clBlack);
@@ -108,8 +108,9 @@ TEST(TintProgress, FillWidthFollowsPositionOfMax) {
         Drawn d = Draw(c.width, 17, c.border, c.max, c.position);
         const int x0 = c.border, x1 = c.width - c.border;
         EXPECT_EQ(FilledColumns(*d.bmp, x0, x1, c.border + 1), c.filled) << c.what;
-        if (x0 + c.filled < x1)
+        if (x0 + c.filled < x1) {
             EXPECT_EQ(d.bmp->At(x0 + c.filled, c.border + 1), RGB(0, 0, 0)) << c.what << ": background after the fill";
+        }
     }
 }
 
@@ -194,7 +195,9 @@ TEST(TintProgress, OddRangesDrawOneColumnOrTheRoundedFill) {
         for (int row : {1, 8, 15}) {
             EXPECT_EQ(FilledColumns(b, 1, 29, row), c.filled) << c.min << " " << c.max << " " << c.position;
             // The fill starts at the first interior column, in the row's colour.
-            if (c.filled > 0) EXPECT_EQ(Hex(b.At(1, row)), Hex(b.At(c.filled, row))) << "row " << row;
+            if (c.filled > 0) {
+                EXPECT_EQ(Hex(b.At(1, row)), Hex(b.At(c.filled, row))) << "row " << row;
+            }
         }
         EXPECT_EQ(Hex(b.At(1, 1)), Hex(c.filled > 0 ? 0xFF0000 : 0)) << c.min << " " << c.max << " " << c.position;
     }

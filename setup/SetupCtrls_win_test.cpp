@@ -99,7 +99,7 @@ protected:
         form.reset(new TSetupTestForm());
         form->AfterConstruction();
     }
-    std::unique_ptr<TSetupTestForm> form;
+    TOwnedObject<TSetupTestForm> form;
 };
 
 // ---------------------------------------------------------------------------

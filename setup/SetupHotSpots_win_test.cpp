@@ -136,7 +136,7 @@ protected:
         };
         // The pointer starts far from every window of the test.
         SetCursorPos(Screen->Width() - 2, Screen->Height() - 2);
-        form = std::make_unique<THotSpotForm>();
+        form.reset(new THotSpotForm());
         form->AfterConstruction();
         form->Show();
         ASSERT_TRUE(PumpUntil([&] {
@@ -188,7 +188,7 @@ protected:
     }
     TControl* Child(TWinControl* w, const char* name) { return dynamic_cast<TControl*>(w->FindComponent(name)); }
 
-    std::unique_ptr<THotSpotForm> form;
+    TOwnedObject<THotSpotForm> form;
     std::vector<std::string> shown;
 };
 
@@ -717,7 +717,7 @@ TEST_F(HotSpotMenuTest, APanelBelongsToOneLinkedGroupAtMost) {
     a->SetRadioPanel(nullptr);
     EXPECT_EQ(a->RadioPanel(), nullptr);
     // A freed panel is let go.
-    delete panel;
+    FreeObject(panel);
     EXPECT_EQ(linked->RadioPanel(), nullptr);
 }
 

@@ -48,7 +48,7 @@ protected:
         sup->MultiPort = true;
     }
     void TearDown() override {
-        delete host;  // frees the supporter and everything the build made (nullptr: freed already)
+        FreeObject(host);  // frees the supporter and everything the build made (nullptr: freed already)
         ClearList();
         ApplicationTest::TearDown();
     }
@@ -118,7 +118,7 @@ TEST_F(SupporterTest, OtherMessagesGetTheDefaultAnswer) {
 TEST_F(SupporterTest, DestroyedWhileItsTimerRunsLeavesNoWindowAndNoTick) {
     const HWND h = sup->TimerWindow();
     sup->SetCalibrating(true);
-    delete sup;
+    FreeObject(sup);
     sup = nullptr;
     EXPECT_FALSE(IsWindow(h));
     Pump(300);
@@ -291,7 +291,7 @@ TEST_F(SupporterTest, StartWithoutABoardPictureOnlyHidesTheHelpWindow) {
 TEST_F(SupporterTest, DestroyedBeforeTheFirstTickTheHelpWindowNeverOpens) {
     sup->BuildSupportWindows();
     const HWND timer = sup->TimerWindow();
-    delete host;
+    FreeObject(host);
     host = nullptr;
     EXPECT_FALSE(IsWindow(timer));
     Pump(300);

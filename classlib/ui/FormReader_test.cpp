@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -118,8 +117,8 @@ protected:
 
 using ComponentTest = FormReaderTest;
 
-std::unique_ptr<TFakeRoot> Read(const std::string& text) {
-    auto root = std::make_unique<TFakeRoot>(nullptr);
+TOwnedObject<TFakeRoot> Read(const std::string& text) {
+    TOwnedObject<TFakeRoot> root(new TFakeRoot(nullptr));
     ReadComponentText(root.get(), text, "TFAKEROOT");
     return root;
 }
@@ -136,7 +135,7 @@ TEST_F(ComponentTest, OwnerFreesWhatItOwnsNewestFirst) {
     b->SetName("B");
     auto* c = new TFake(a);  // grandchild, freed with A
     c->SetName("C");
-    delete top;
+    FreeObject(top);
     EXPECT_EQ(g_log, (std::vector<std::string>{"free Top", "free B", "free A", "free C"}));
 }
 
@@ -219,19 +218,19 @@ TEST_F(ComponentTest, FreeNotificationClearsAPointerWhicheverSideGoesFirst) {
         // Either side may ask; the link works both ways.
         if (watcherSubscribes) target->FreeNotification(watcher);
         else watcher->FreeNotification(target);
-        delete target;
+        FreeObject(target);
         EXPECT_EQ(watcher->buddy, nullptr) << "watcherSubscribes=" << watcherSubscribes;
         // The watcher going next must not touch the freed target (ASan).
-        delete watcher;
+        FreeObject(watcher);
     }
     // The other direction: the watcher goes first, the target must not call it.
     auto* watcher = new TFake(nullptr);
     auto* target = new TFake(nullptr);
     target->buddy = watcher;
     watcher->FreeNotification(target);
-    delete watcher;
+    FreeObject(watcher);
     EXPECT_EQ(target->buddy, nullptr);
-    delete target;
+    FreeObject(target);
 }
 
 TEST_F(ComponentTest, AnAliveTokenTurnsFalseWhenItsComponentIsFreedByWhoeverFreesIt) {
@@ -240,7 +239,7 @@ TEST_F(ComponentTest, AnAliveTokenTurnsFalseWhenItsComponentIsFreedByWhoeverFree
     const TComponent::TAlive ownerAlive(*owner), ownedAlive(*owned), again(*owned);
     EXPECT_TRUE(ownerAlive);
     EXPECT_TRUE(ownedAlive);
-    delete owner;  // takes what it owns with it
+    FreeObject(owner);  // takes what it owns with it
     EXPECT_FALSE(ownerAlive);
     EXPECT_FALSE(ownedAlive);
     EXPECT_FALSE(again);
@@ -253,10 +252,10 @@ TEST_F(ComponentTest, RemoveFreeNotificationUndoesTheLinkFromEitherSide) {
         target->FreeNotification(watcher);
         if (watcherRemoves) watcher->RemoveFreeNotification(target);
         else target->RemoveFreeNotification(watcher);
-        delete target;
+        FreeObject(target);
         EXPECT_TRUE(watcher->heard.empty()) << "watcherRemoves=" << watcherRemoves;
         // Nor may the watcher, going next, touch the freed target (ASan).
-        delete watcher;
+        FreeObject(watcher);
     }
 }
 
@@ -264,7 +263,7 @@ TEST_F(ComponentTest, OwnerHearsInsertAndRemoveOfItsComponents) {
     TFake owner(nullptr);
     auto* sibling = new TFake(&owner);
     auto* c = new TFake(&owner);
-    delete c;
+    FreeObject(c);
     auto heardOf = [&](TFake* who, TOperation op) {
         int n = 0;
         for (auto& [comp, o] : who->heard)

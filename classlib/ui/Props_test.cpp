@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 
 namespace {
@@ -96,7 +95,7 @@ public:
 
 TEST(PropEntries, EachKindOfEntryStoresTheReadValueThroughItsMember) {
     RegisterClass<TGauge>("TGauge");
-    auto root = std::make_unique<TGaugeRoot>(nullptr);
+    TOwnedObject<TGaugeRoot> root(new TGaugeRoot(nullptr));
     ReadComponentText(root.get(), R"(object Root: TGaugeRoot
   object Gauge: TGauge
     Level = 3

@@ -23,7 +23,7 @@ protected:
         }
     }
     void SetUp() override {
-        form = std::make_unique<TForm>(nullptr, TCustomForm::CreateNewTag{});
+        form.reset(new TForm(nullptr, TCustomForm::CreateNewTag{}));
         edit = new TRichEdit(form.get());
         edit->SetParent(form.get());
         edit->SetBounds(0, 0, 300, 200);
@@ -43,7 +43,7 @@ protected:
         SendMessageA(h, EM_EXSETSEL, 0, LPARAM(&keep));
         return cf.crTextColor;
     }
-    std::unique_ptr<TForm> form;
+    TOwnedObject<TForm> form;
     TRichEdit* edit = nullptr;
 };
 

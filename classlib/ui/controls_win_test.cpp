@@ -761,7 +761,7 @@ TEST_F(ControlsTest, AFreedDefaultOrCancelButtonLeavesItsForm) {
             else b->SetDefault(true);
             ASSERT_EQ(cancel ? form.CancelButton() : form.DefaultButton(), b) << c.what;
             if (c.takenOffFirst) b->SetParent(nullptr);
-            delete b;
+            FreeObject(b);
             EXPECT_EQ(form.DefaultButton(), nullptr) << c.what << (cancel ? ", cancel" : ", default");
             EXPECT_EQ(form.CancelButton(), nullptr) << c.what << (cancel ? ", cancel" : ", default");
         }

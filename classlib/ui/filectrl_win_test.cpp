@@ -51,7 +51,7 @@ protected:
         CloseHandle(f);
         cwd = GetCurrentDir();
 
-        form = std::make_unique<TForm>(nullptr, TCustomForm::CreateNewTag{});
+        form.reset(new TForm(nullptr, TCustomForm::CreateNewTag{}));
         form->SetBounds(50, 50, 400, 360);
         combo = new TDriveComboBox(form.get());
         combo->SetParent(form.get());
@@ -95,7 +95,7 @@ protected:
     }
 
     std::string root, kit, cwd;
-    std::unique_ptr<TForm> form;
+    TOwnedObject<TForm> form;
     TDriveComboBox* combo = nullptr;
     TDirectoryListBox* list = nullptr;
     std::vector<std::string> changes;

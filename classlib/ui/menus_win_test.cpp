@@ -53,8 +53,8 @@ public:
     void FormDeactivate(TObject*) { events.push_back("deactivate"); }
 };
 
-std::unique_ptr<TMenuForm> LoadMenuForm() {
-    auto form = std::make_unique<TMenuForm>();
+TOwnedObject<TMenuForm> LoadMenuForm() {
+    TOwnedObject<TMenuForm> form(new TMenuForm());
     form->AfterConstruction();
     return form;
 }
@@ -126,11 +126,11 @@ TEST_F(MenusTest, ChangesAtRunTimeReachTheMenuBar) {
               "&File[&Open,-,&Exit],&Settings[&Port Termination,&Baud Multiplier*],&Help[&About]");
     EXPECT_EQ(form->MainMenu1->Items()->Find("settings"), settings);
     // A freed item leaves its parent and the bar.
-    delete port;
+    FreeObject(port);
     EXPECT_EQ(settings->Count(), 1);
     EXPECT_EQ(Describe(GetMenu(form->Handle())), "&File[&Open,-,&Exit],&Settings[&Baud Multiplier*],&Help[&About]");
     // An item with entries frees them with it.
-    delete settings;
+    FreeObject(settings);
     EXPECT_EQ(form->FindComponent("Settings1"), nullptr);
     EXPECT_EQ(Describe(GetMenu(form->Handle())), "&File[&Open,-,&Exit],&Help[&About]");
 }
@@ -224,7 +224,7 @@ TEST_F(MenusTest, TheMenuBarTakesItsHeightFromTheClientArea) {
 TEST_F(MenusTest, FreeingTheMenuOrTheFormLeavesNothingBehind) {
     auto form = LoadMenuForm();
     form->Show();
-    delete form->MainMenu1;
+    FreeObject(form->MainMenu1);
     EXPECT_EQ(form->Menu(), nullptr);
     EXPECT_EQ(GetMenu(form->Handle()), nullptr);
     EXPECT_EQ(form->FindComponent("Open1"), nullptr);  // the items went with it
@@ -250,7 +250,7 @@ TEST_F(MenusTest, InspectionListsTheMenuItemsWithTheirCommands) {
 }
 
 TEST_F(MenusTest, FormStyleAndToolWindowBorderShowInTheWindow) {
-    auto form = std::make_unique<TForm>(nullptr, TForm::CreateNewTag{});
+    TOwnedObject<TForm> form(new TForm(nullptr, TForm::CreateNewTag{}));
     form->SetBorderStyle(bsSizeToolWin);
     form->SetFormStyle(fsStayOnTop);
     form->Show();
@@ -269,7 +269,7 @@ TEST_F(MenusTest, ActivationRunsTheEventsAndGivesTheFocusBack) {
     form->Show();
     ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == form->Handle(); }));
     form->PortEdit->SetFocus();
-    auto other = std::make_unique<TForm>(nullptr, TForm::CreateNewTag{});
+    TOwnedObject<TForm> other(new TForm(nullptr, TForm::CreateNewTag{}));
     other->SetBounds(500, 40, 200, 150);
     form->events.clear();
     other->Show();

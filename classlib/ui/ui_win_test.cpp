@@ -46,8 +46,8 @@ private:
     const char* m_className;
 };
 
-std::unique_ptr<TTestForm> LoadForm(const char* className) {
-    auto form = std::make_unique<TTestForm>(className);
+TOwnedObject<TTestForm> LoadForm(const char* className) {
+    TOwnedObject<TTestForm> form(new TTestForm(className));
     form->AfterConstruction();
     return form;
 }
@@ -263,7 +263,7 @@ BOOL CALLBACK CountChild(HWND, LPARAM count) {
 }
 
 TEST_F(UiTest, DefaultPositionIsWhereWindowsPutsTheWindowAndSizeIsKept) {
-    auto form = std::make_unique<TForm>(nullptr, TCustomForm::CreateNewTag{});
+    TOwnedObject<TForm> form(new TForm(nullptr, TCustomForm::CreateNewTag{}));
     form->SetBounds(-7000, -7000, 300, 200);
     form->SetPosition(poDefaultPosOnly);
     form->Show();
@@ -273,7 +273,7 @@ TEST_F(UiTest, DefaultPositionIsWhereWindowsPutsTheWindowAndSizeIsKept) {
 }
 
 TEST_F(UiTest, AMaximizedFormShowsMaximizedAndKnowsItsSize) {
-    auto form = std::make_unique<TForm>(nullptr, TCustomForm::CreateNewTag{});
+    TOwnedObject<TForm> form(new TForm(nullptr, TCustomForm::CreateNewTag{}));
     form->SetWindowState(wsMaximized);
     form->Show();
     Application->ProcessMessages();
@@ -322,7 +322,7 @@ TEST_F(UiTest, ALabelHasNoWindowButPaintsItsCaptionOnTheParent) {
 // the controls on it, until it is shown; then it comes shown, in its place
 // in the tab order (the order of the sibling windows).
 TEST_F(UiTest, AHiddenControlGetsItsWindowsWhenFirstShownInItsTabPlace) {
-    auto form = std::make_unique<TForm>(nullptr, TCustomForm::CreateNewTag{});
+    TOwnedObject<TForm> form(new TForm(nullptr, TCustomForm::CreateNewTag{}));
     auto make = [&](TWinControl* c, TWinControl* parent, int tabOrder) {
         c->SetParent(parent);
         c->SetTabOrder(tabOrder);
@@ -386,7 +386,7 @@ TEST_F(UiTest, SiblingWindowsStackAsTabWalksThemAndTheRestLieBeneath) {
     };
     for (const StackCase& k : kCases) {
         SCOPED_TRACE(k.what);
-        auto form = std::make_unique<TForm>(nullptr, TCustomForm::CreateNewTag{});
+        TOwnedObject<TForm> form(new TForm(nullptr, TCustomForm::CreateNewTag{}));
         form->Show();
         std::vector<TWinControl*> made;
         for (auto [kind, tabOrder] : k.made) {
@@ -429,7 +429,7 @@ TEST_F(UiTest, SiblingWindowsStackAsTabWalksThemAndTheRestLieBeneath) {
 // form's window and that control's once; a hidden control asked for its
 // handle gets a hidden window.
 TEST_F(UiTest, AskingForAHandleMakesEachWindowOnce) {
-    auto form = std::make_unique<TForm>(nullptr, TCustomForm::CreateNewTag{});
+    TOwnedObject<TForm> form(new TForm(nullptr, TCustomForm::CreateNewTag{}));
     auto* shown = new TEdit(form.get());
     shown->SetParent(form.get());
     auto* hidden = new TEdit(form.get());
@@ -456,7 +456,7 @@ TEST_F(UiTest, AskingForAHandleMakesEachWindowOnce) {
 TEST_F(UiTest, AHiddenControlAskedForItsHandleGetsItsWindowInItsTabPlace) {
     for (const bool formMadeFirst : {true, false}) {
         SCOPED_TRACE(formMadeFirst ? "the form's window made before" : "the form's window made by the call");
-        auto form = std::make_unique<TForm>(nullptr, TCustomForm::CreateNewTag{});
+        TOwnedObject<TForm> form(new TForm(nullptr, TCustomForm::CreateNewTag{}));
         std::vector<TWinControl*> edits;
         for (int i = 0; i < 3; ++i) {
             auto* e = new TEdit(form.get());

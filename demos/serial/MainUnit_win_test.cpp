@@ -135,7 +135,7 @@ TEST_F(TerminalWindow, AWindowOpenedAndClosedAgainAndAgainLeavesNoPortBehind) {
         window->Show();
         Application->ProcessMessages();
         EXPECT_NE(ComPort, nullptr);
-        delete window;
+        FreeObject(window);
         Application->ProcessMessages();
     };
     openAndClose();  // first use fills the class library's caches

@@ -88,8 +88,8 @@ private:
     const char* m_className;
 };
 
-inline std::unique_ptr<TControlsForm> LoadForm() {
-    auto form = std::make_unique<TControlsForm>();
+inline TOwnedObject<TControlsForm> LoadForm() {
+    TOwnedObject<TControlsForm> form(new TControlsForm());
     form->AfterConstruction();
     return form;
 }
