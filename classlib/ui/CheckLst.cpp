@@ -54,8 +54,11 @@ LRESULT TCheckListBox::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDBLCLK: {
         POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
         int index = ItemAtPos(p);
+        // Selecting the row may tell a handler of the selection, which may
+        // free the list: it is touched again only while it exists.
+        const TAlive alive(*this);
         LRESULT r = TCustomListBox::WndProc(msg, wp, lp);  // selects the row first
-        if (index >= 0 && p.x < kCheckColumn && m_enabled) Toggle(index);
+        if (alive && index >= 0 && p.x < kCheckColumn && m_enabled) Toggle(index);
         return r;
     }
     case WM_CHAR:

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "testsupport/Pump.h"
+#include "ui/CheckLst.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
 #include "ui/GraphicControl.h"
@@ -482,25 +483,39 @@ TEST_F(PointerTest, AMouseHandlerMayFreeItsControlAndNothingTouchesItAfterwards)
     ShowAt(form, 120, 100, 420, 220);
     TGraphicControl* beside = AddSpot(&form, "Beside", 240, 50, 120, 80);
     // Each case arms one handler of a fresh control to free the control.
+    enum Kind { kPanel, kSpot, kCheckList };  // a window, a windowless control, a predefined list
     struct Case {
         const char* what;
-        bool windowed;  // a panel, else a windowless control
+        Kind kind;
         void (*arm)(TControl* c);
         bool doubleClick;
     };
     const Case cases[] = {
-        {"a window's OnClick", true, [](TControl* c) { c->OnClick = FreeObject; }, false},
-        {"a windowless control's OnMouseDown, which holds the capture", false,
+        {"a window's OnClick", kPanel, [](TControl* c) { c->OnClick = FreeObject; }, false},
+        {"a windowless control's OnMouseDown, which holds the capture", kSpot,
          [](TControl* c) { c->OnMouseDown = [](TObject* s, TMouseButton, unsigned, int, int) { FreeObject(s); }; },
          false},
-        {"a windowless control's OnMouseUp", false,
+        {"a windowless control's OnMouseUp", kSpot,
          [](TControl* c) { c->OnMouseUp = [](TObject* s, TMouseButton, unsigned, int, int) { FreeObject(s); }; },
          false},
-        {"a windowless control's OnDblClick", false, [](TControl* c) { c->OnDblClick = FreeObject; }, true},
+        {"a windowless control's OnDblClick", kSpot, [](TControl* c) { c->OnDblClick = FreeObject; }, true},
+        {"a check list's OnClick, a row's box pressed", kCheckList, [](TControl* c) { c->OnClick = FreeObject; },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TControl* victim = c.windowed ? static_cast<TControl*>(new TKeptPanel(&form)) : new TKeptSpot(&form);
+        TControl* victim = nullptr;
+        switch (c.kind) {
+        case kPanel: victim = new TKeptPanel(&form); break;
+        case kSpot: victim = new TKeptSpot(&form); break;
+        case kCheckList: {
+            auto* list = new TKeptWhenFreed<TCheckListBox>(&form);
+            list->Items().Add("First");
+            list->Items().Add("Second");
+            victim = list;
+            break;
+        }
+        }
         c.arm(victim);
         victim->SetName("Victim");
         victim->SetBounds(40, 50, 120, 80);
@@ -509,6 +524,11 @@ TEST_F(PointerTest, AMouseHandlerMayFreeItsControlAndNothingTouchesItAfterwards)
         if (auto* panel = dynamic_cast<TRecordingPanel*>(victim)) {
             WalkPointer(ScreenPoint(panel, 60, 40));
             ASSERT_TRUE(PumpUntil([&] { return !panel->seen.empty() && panel->seen.back() == "enter:Victim"; }));
+        } else if (auto* list = dynamic_cast<TCheckListBox*>(victim)) {
+            // The second row's box: pressing it selects the row and ticks it.
+            const int row = SendMessageA(list->Handle(), LB_GETITEMHEIGHT, 0, 0);
+            WalkPointer(ScreenPoint(list, TCheckListBox::kCheckColumn / 2, row + row / 2));
+            Pump(100);
         } else {
             RestOn(&form, victim);
         }
