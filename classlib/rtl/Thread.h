@@ -25,9 +25,10 @@
 // (the wait for the worker's end, then delete) runs as soon as that call has
 // returned, or, while a WaitFor for it runs further up, when the message
 // loop next serves synchronised calls. A free asked for while one runs
-// further up joins that one, and a thread set to FreeOnTerminate frees itself. Waiting for it there (WaitFor)
-// is an EThread, since it would never end; TerminateAndWait and a plain
-// delete there do not wait, and say so on the debug output.
+// further up joins that one, and a thread set to FreeOnTerminate frees
+// itself. Waiting for it there (WaitFor) is an EThread, since it would never
+// end; TerminateAndWait and a plain delete there do not wait, and say so on
+// the debug output.
 //
 // At program end nothing blocks for ever: when the main thread shuts the
 // synchronisation down (ShutdownSynchronize, also run when the program exits),
