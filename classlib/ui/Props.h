@@ -12,11 +12,11 @@
 // class is named once, and the one cast from TComponent to it is written
 // here. An entry does not compile when its member belongs to no class the
 // table's class is built on, when the reader's conversion gives another type
-// than the member takes, when an enum's names feed anything but that enum (each
-// name keeps its value's type) or a set's names anything but unsigned bits,
-// or when an event entry names no
-// std::function; a static_assert says which. Each entry is still a plain
-// function pointer: no state, no allocation.
+// than the member takes, when an enum's names feed anything but that enum
+// (each name keeps its value's type) or a set's names anything but unsigned
+// bits, or when an event entry names no std::function; a static_assert says
+// which. Each entry is still a plain function pointer: no state, no
+// allocation.
 //
 // TProps<TControl, FontOf> reaches a part of the component first (FontOf
 // returns the control's TFont&), for dotted names such as "Font.Height".
