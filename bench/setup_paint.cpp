@@ -11,7 +11,8 @@
 //                            N repaints of a window of the same size whose
 //                            paint is one plain block copy of a bitmap; both
 //                            through RedrawWindow, so that both pay what Wine
-//                            costs a paint; medians and ratio (aim <= 3)
+//                            costs a paint, in turns; medians and the
+//                            median of the turns' ratios (aim <= 3)
 //   bench_setup show         the same window with a jumper in each orientation
 //                            and a radio panel, left open for a screenshot
 //
@@ -176,14 +177,16 @@ LRESULT CALLBACK PlainWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcA(h, msg, wp, lp);
 }
 
-double TimeRepaints(HWND h, int n, std::vector<double>& times) {
-    for (int i = 0; i < n; ++i) {
-        double t0 = NowMs();
-        RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        GdiFlush();
-        times.push_back(NowMs() - t0);
-    }
-    return Median(times);
+// Shows one window of the two at their place, painted, and times one full
+// repaint of it.
+double TimeRepaint(HWND show, HWND hide) {
+    ShowWindow(hide, SW_HIDE);
+    ShowWindow(show, SW_SHOW);
+    UpdateWindow(show);
+    double t0 = NowMs();
+    RedrawWindow(show, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    GdiFlush();
+    return NowMs() - t0;
 }
 
 int Repaint(int n) {
@@ -210,17 +213,30 @@ int Repaint(int n) {
     ShowWindow(h, SW_HIDE);  // the two windows take turns at the same place
     RedrawWindow(plain, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 
-    std::vector<double> offscreen, full, copy;
+    std::vector<double> offscreen, full, copy, ratios;
     for (int i = 0; i < n; ++i) {
         double t = NowMs();
         board->PaintTo(mem, 0, 0);
         GdiFlush();
         offscreen.push_back(NowMs() - t);
     }
-    const double b = TimeRepaints(plain, n, copy);
-    ShowWindow(plain, SW_HIDE);
-    ShowWindow(h, SW_SHOW);
-    const double a = TimeRepaints(h, n, full);
+    // The two take turns, one repaint each a round, the first of them
+    // changing from round to round, so that a busy spell of the machine
+    // falls on both; the ratio is the median of the rounds' own ratios.
+    for (int i = 0; i < n; ++i) {
+        double ours, least;
+        if (i % 2) {
+            ours = TimeRepaint(h, plain);
+            least = TimeRepaint(plain, h);
+        } else {
+            least = TimeRepaint(plain, h);
+            ours = TimeRepaint(h, plain);
+        }
+        full.push_back(ours);
+        copy.push_back(least);
+        ratios.push_back(ours / least);
+    }
+    const double a = Median(full), b = Median(copy);
 
     DestroyWindow(plain);
     SelectObject(mem, old);
@@ -228,7 +244,7 @@ int Repaint(int n) {
     DeleteDC(mem);
     ReleaseDC(plain, screen);
     std::printf("repaint %d runs: picture + 20 jumpers double-buffered %.3f ms, plain block copy %.3f ms, ratio %.2f (aim <= 3)\n",
-                n, a, b, a / b);
+                n, a, b, Median(ratios));
     std::printf("  drawing off screen alone (no window): %.3f ms\n", Median(offscreen));
     FreeObject(form);
     return 0;
