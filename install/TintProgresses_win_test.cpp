@@ -216,15 +216,23 @@ struct CountingBar : TTintProgress {
     }
 };
 
+// The application and a shown form for a bar to draw on.
+struct ShownForm {
+    TApplication app{nullptr};
+    TForm form{nullptr, TCustomForm::CreateNewTag{}};
+    ShownForm() {
+        form.SetBounds(0, 0, 300, 100);
+        form.Show();
+    }
+};
+
 }  // namespace
 
 // The copy loop asks for a drawing after every file; only a step that moves
 // the filled edge may cost one.
 TEST(TintProgress, PaintIfChangedDrawsOnlyWhenTheFillMoves) {
-    TApplication app(nullptr);
-    TForm form(nullptr, TCustomForm::CreateNewTag{});
-    form.SetBounds(0, 0, 300, 100);
-    form.Show();
+    ShownForm onScreen;
+    TForm& form = onScreen.form;
     CountingBar bar(nullptr);
     bar.SetParent(&form);
     bar.SetBounds(0, 0, 102, 10);  // 100 inner columns
@@ -252,10 +260,8 @@ namespace {
 // A frame of no rings (BorderWidth 0 or below) leaves the whole width to the
 // fill: the moves that redraw are those of the fill as Paint draws it.
 TEST(TintProgress, PaintIfChangedFollowsTheDrawnFillForEveryBorderWidth) {
-    TApplication app(nullptr);
-    TForm form(nullptr, TCustomForm::CreateNewTag{});
-    form.SetBounds(0, 0, 300, 100);
-    form.Show();
+    ShownForm onScreen;
+    TForm& form = onScreen.form;
     struct Case {
         int border;
         int paints;  // the first drawing, then one per fill width from 1 column to the whole interior
@@ -282,10 +288,8 @@ TEST(TintProgress, PaintIfChangedFollowsTheDrawnFillForEveryBorderWidth) {
 // A run reports every record; the bar shows them at its drawings alone, with
 // the count of records done then, and nothing marks it for drawing between.
 TEST(BarPacer, DrawsTheRecordsDoneAtEachDrawingAndMarksNothingBetween) {
-    TApplication app(nullptr);
-    TForm form(nullptr, TCustomForm::CreateNewTag{});
-    form.SetBounds(0, 0, 300, 100);
-    form.Show();
+    ShownForm onScreen;
+    TForm& form = onScreen.form;
     CountingBar bar(nullptr);
     bar.SetParent(&form);
     bar.SetBounds(0, 0, 102, 10);  // 100 inner columns: every record moves the fill
